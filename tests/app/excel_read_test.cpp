@@ -1,0 +1,496 @@
+// The Excel import over workbooks written here by libxlsxwriter: the sheet list, the item names
+// and proposed types of a header row, the checks of OK in both modes, the macro hooks by index,
+// the definition and text data written (byte for byte) and loaded, and workbooks that stop it.
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "app/ckw_app.h"
+#include "app/excel_read_dlg.h"
+#include "app/excel_read_model.h"
+#include "app/startup_input.h"
+#include "platform/core/cp932.h"
+#include "tests/app/import_fixture.h"
+#include "tests/app/start_fixture.h"
+#include "tests/platform_workbook/workbook_test_support.h"
+#include "tests/support/app_harness.h"
+#include "tests/support/recording_macro.h"
+
+namespace zbq::test {
+namespace {
+
+using app::ExcelReadModel;
+using Outcome = ExcelReadModel::Outcome;
+
+// The sales book: sheet "売上" with a title in A1, the header in row 2 and three records;
+// an empty sheet "空"; sheet "追加" with the same columns and one record.
+void writeSalesBook(const std::string& path) {
+    lxw_workbook* book = workbook_new(path.c_str());
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy/m/d");
+    lxw_format* decimal = workbook_add_format(book);
+    format_set_num_format(decimal, "0.0");
+    lxw_worksheet* sales = workbook_add_worksheet(book, "売上");
+    worksheet_write_string(sales, 0, 0, "売上一覧", nullptr);
+    const char* header[] = {"番号", "金額", "日付", "名前"};
+    for (int c = 0; c < 4; ++c)
+        worksheet_write_string(sales, 1, c, header[c], nullptr);
+    worksheet_write_number(sales, 2, 0, 1, nullptr);
+    worksheet_write_number(sales, 2, 1, 1.5, decimal);
+    worksheet_write_number(sales, 2, 2, 45356, date);  // 2024/3/5
+    worksheet_write_string(sales, 2, 3, "山田\n太郎", nullptr);
+    worksheet_write_number(sales, 3, 0, 2, nullptr);
+    worksheet_write_string(sales, 3, 1, "1,234.5", nullptr);
+    worksheet_write_number(sales, 3, 2, 45357, date);
+    worksheet_write_string(sales, 3, 3, "a\tb,c", nullptr);
+    worksheet_write_number(sales, 4, 0, 3, nullptr);  // the rest empty: padded
+    workbook_add_worksheet(book, "空");
+    lxw_worksheet* more = workbook_add_worksheet(book, "追加");
+    for (int c = 0; c < 4; ++c)
+        worksheet_write_string(more, 0, c, header[c], nullptr);
+    worksheet_write_number(more, 1, 0, 4, nullptr);
+    worksheet_write_number(more, 1, 1, 2.25, decimal);
+    worksheet_write_number(more, 1, 2, 45358, date);
+    worksheet_write_string(more, 1, 3, "佐藤", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+// One sheet "S": the header row `names`, then the rows of `cells` (texts, or numbers when they
+// parse as one).
+void writeBook(const std::string& path, const std::vector<std::vector<std::string>>& rows) {
+    lxw_workbook* book = workbook_new(path.c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "S");
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const std::string& v = rows[r][c];
+            char* end = nullptr;
+            const double number = std::strtod(v.c_str(), &end);
+            if (!v.empty() && end && *end == '\0')
+                worksheet_write_number(sheet, r, c, number, nullptr);
+            else if (!v.empty())
+                worksheet_write_string(sheet, r, c, v.c_str(), nullptr);
+        }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+class ExcelReadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeSalesBook(h.file("sales.xlsx"));
+        h.app().SetMacroPort(&macro);
+    }
+    void TearDown() override { h.app().SetMacroPort(nullptr); }
+    std::vector<std::string> shownTexts() { return shown(h.prompts()); }
+    std::vector<std::string> captions(const ExcelReadModel& m) {
+        std::vector<std::string> out;
+        for (const app::ItemRow& item : m.items())
+            out.push_back(cp932::toUtf8(item.name) + ":" + cp932::toUtf8(item.caption));
+        return out;
+    }
+
+    AppHarness h;
+    RecordingMacro macro;
+};
+
+TEST_F(ExcelReadTest, SheetsAreListedAsTheModelIsMadeInWorkbookOrder) {
+    writeBook(h.file("b.xlsx"), {{"x"}, {"1"}});
+    ExcelReadModel model(h.app(), {h.file("sales.xlsx"), h.file("b.xlsx")}, false);
+    EXPECT_EQ(model.result(), 1);
+    EXPECT_EQ(model.folder(), h.programDir());
+    ASSERT_EQ(model.sheets().size(), 4u);
+    const char* expected[][3] = {{"0", "sales.xlsx", "売上"},
+                                 {"1", "sales.xlsx", "空"},
+                                 {"2", "sales.xlsx", "追加"},
+                                 {"0", "b.xlsx", "S"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::to_string(model.sheets()[i].index), expected[i][0]);
+        EXPECT_EQ(model.sheets()[i].file, expected[i][1]);
+        EXPECT_EQ(model.sheets()[i].sheet, sj(expected[i][2]));
+    }
+    EXPECT_FALSE(model.okEnabled());
+}
+
+TEST_F(ExcelReadTest, AWorkbookThatCannotBeListedStopsTheListWhereItFailed) {
+    std::ofstream(h.file("bad.xlsx")) << "not a workbook";
+    ExcelReadModel model(h.app(), {h.file("sales.xlsx"), h.file("bad.xlsx")}, false);
+    EXPECT_EQ(model.result(), 0);
+    EXPECT_EQ(model.sheets().size(), 3u);
+    EXPECT_EQ(shownTexts(),
+              std::vector<std::string>{"Excelのシート名の取得に失敗しました。処理を中止します。"});
+}
+
+TEST_F(ExcelReadTest, ItemsComeFromTheHeaderRowTheirTypesFromTheRowBelow) {
+    ExcelReadModel model(h.app(), {h.file("sales.xlsx")}, false);
+    // The used range begins at A1's title: the first reading takes it as the header.
+    ASSERT_EQ(model.ReadColumnInfo(0), 1);
+    EXPECT_EQ(model.headerRow(), 1);
+    EXPECT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(captions(model),
+              (std::vector<std::string>{"売上一覧:文字列", ":文字列", ":文字列", ":文字列"}));
+    // 次行: the header one row lower.
+    ASSERT_EQ(model.ReadColumnInfoNext(), 1);
+    EXPECT_EQ(model.headerRow(), 2);
+    EXPECT_EQ(captions(model),
+              (std::vector<std::string>{"番号:整数", "金額:浮動小数", "日付:日付", "名前:文字列"}));
+    EXPECT_TRUE(model.okEnabled());
+    EXPECT_TRUE(model.nextEnabled());
+    EXPECT_EQ(macro.steps, (std::vector<std::string>{"ColumnInfoRead,0", "ColumnInfoReadNext"}));
+
+    // Moving on until the row below the header lies past the used range.
+    EXPECT_EQ(model.ReadColumnInfoNext(), 1);
+    EXPECT_EQ(model.ReadColumnInfoNext(), 1);
+    EXPECT_EQ(model.ReadColumnInfoNext(), 0);
+    EXPECT_EQ(shownTexts(),
+              std::vector<std::string>{"Excelからの読込に失敗しました。処理を中止します。"});
+    EXPECT_EQ(model.headerRow(), 4);  // the last good reading stands
+}
+
+TEST_F(ExcelReadTest, HeaderCellsAndSampleTypes) {
+    writeBook(h.file("t.xlsx"), {{"2024", "x", "", "n"}, {"3", "1.5", "t", ""}});
+    ExcelReadModel model(h.app(), {h.file("t.xlsx")}, false);
+    ASSERT_EQ(model.ReadColumnInfo(0), 1);
+    EXPECT_EQ(captions(model),
+              (std::vector<std::string>{"2024.00:整数", "x:浮動小数", ":文字列", "n:文字列"}));
+}
+
+TEST_F(ExcelReadTest, ReadingAnEmptySheetOrAOneRowSheetFails) {
+    writeBook(h.file("one.xlsx"), {{"only"}});
+    ExcelReadModel model(h.app(), {h.file("sales.xlsx"), h.file("one.xlsx")}, false);
+    EXPECT_EQ(model.ReadColumnInfo(1), 0);
+    model.selectSheets({});
+    EXPECT_EQ(model.ReadColumnInfo(3), 0);
+    EXPECT_EQ(model.ReadColumnInfo(4), 0);  // past the list: no message
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{
+                                "指定のシートから項目情報を取り出すことはせきませんでした。",
+                                "Excelからの読込に失敗しました。処理を中止します。"}));
+    EXPECT_TRUE(model.items().empty());
+}
+
+TEST_F(ExcelReadTest, HooksSelectByIndexAndRefuseIndexesOutsideTheList) {
+    ExcelReadModel model(h.app(), {h.file("sales.xlsx")}, false);
+    EXPECT_EQ(model.DeleteSheets({3}), 0);
+    EXPECT_EQ(model.DeleteSheets({-1}), 0);
+    EXPECT_EQ(model.sheets().size(), 3u);
+    model.selectSheets({});
+    EXPECT_EQ(model.DeleteSheets({}), 1);  // nothing selected: nothing removed
+    EXPECT_EQ(model.sheets().size(), 3u);
+    EXPECT_EQ(model.DeleteSheets({0, 2}), 1);
+    ASSERT_EQ(model.sheets().size(), 1u);
+    EXPECT_EQ(model.sheets()[0].sheet, sj("空"));
+
+    ExcelReadModel moved(h.app(), {h.file("sales.xlsx")}, false);
+    EXPECT_EQ(moved.MoveSheetsDown({0}), 1);
+    EXPECT_EQ(moved.sheets()[1].sheet, sj("売上"));
+    moved.selectSheets({});
+    EXPECT_EQ(moved.MoveSheetsUp({0, 1}), 1);  // already at the top: stays
+    EXPECT_EQ(moved.sheets()[1].sheet, sj("売上"));
+
+    moved.selectSheets({});
+    ASSERT_EQ(moved.ReadColumnInfo(2), 1);
+    EXPECT_EQ(moved.UpdateColumnInfo(4, "x", "y"), 0);
+    EXPECT_EQ(moved.UpdateColumnInfo(-1, "x", "y"), 0);
+    EXPECT_EQ(moved.UpdateColumnInfo(1, "a,b", "なんでも"), 1);
+    EXPECT_EQ(moved.items()[1].caption, "なんでも");
+    EXPECT_EQ(moved.DeleteColumns({4}), 0);
+    EXPECT_EQ(moved.DeleteColumns({0, 3}), 1);
+    EXPECT_EQ(moved.items().size(), 2u);
+    EXPECT_EQ(macro.steps, (std::vector<std::string>{"ExcelSheetDelete,0,2", "ExcelSheetDown,0",
+                                                     "ExcelSheetUp,0,1", "ColumnInfoRead,2",
+                                                     "ColumnInfoDelete,0,3"}));
+}
+
+TEST_F(ExcelReadTest, OkWritesTheDefinitionAndEverySheetsRowsBelowItsHeader) {
+    ExcelReadModel model(h.app(), {h.file("sales.xlsx")}, false);
+    model.setTitle(sj("売上"));
+    ASSERT_EQ(model.ReadColumnInfo(0), 1);
+    ASSERT_EQ(model.ReadColumnInfoNext(), 1);  // header in row 2 of 売上, so of 追加 too
+    model.selectItems({2});
+    model.OnEditItem([](const std::string&, int) {
+        return std::optional<app::ImportItem>(app::ImportItem{0, sj("年月日"), 4});
+    });
+    EXPECT_EQ(macro.steps.back(), sj("ColumnInfoUpdate,2,\"年月日\",\"文字列\""));
+
+    ASSERT_EQ(model.OnOK(), Outcome::Accepted);
+    EXPECT_TRUE(shownTexts().empty());
+    const std::string def = model.outputPath();
+    EXPECT_TRUE(def.ends_with("_t.def"));
+    EXPECT_EQ(readBytes(def), sj("Title = \"売上\"\r\nNOHEADER\r\nAlloc = \"1,2,3,4\"\r\n\r\n"
+                                 "\tItem = \"番号\"\r\n\t\tInteger\r\n\tEndItem\r\n\r\n"
+                                 "\tItem = \"金額\"\r\n\t\tFloat\r\n\tEndItem\r\n\r\n"
+                                 "\tItem = \"年月日\"\r\n\t\tString\r\n\tEndItem\r\n\r\n"
+                                 "\tItem = \"名前\"\r\n\t\tString\r\n\tEndItem\r\n\r\n"
+                                 "EndTitle\r\n"));
+    // Every sheet is read below the same header row: 追加's one record lies above it there.
+    // Line breaks and TABs are gone, and the commas of the numeric column.
+    EXPECT_EQ(readBytes(app::withEnding(def, ".dat")), sj("1\t1.5\t2024/3/5\t山田太郎\r\n"
+                                                          "2\t1234.5\t2024/3/6\tab,c\r\n"
+                                                          "3\t\t\t\r\n"));
+}
+
+TEST_F(ExcelReadTest, OkRefusesItemsAndKeepsTheDialog) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> items;  // name, caption (UTF-8)
+        std::string message;
+    } cases[] = {
+        {"empty name",
+         {{"a", "整数"}, {"", "整数"}},
+         "項目名が設定されていない項目があります。項目名を入力してください。"},
+        {"61 bytes",
+         {{std::string(61, 'x'), "整数"}},
+         "項目名が長すぎます。[1 : " + std::string(61, 'x') + "]"},
+        {"repeated",
+         {{"a", "整数"}, {"b", "整数"}, {"a", "文字列"}},
+         "項目名が重複しています。項目名はユニークな名前でなくてはなりません。"
+         "次の項目名を変更してください。[3 : a]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.prompts().clear();
+        ExcelReadModel model(h.app(), {h.file("sales.xlsx")}, false);
+        ASSERT_EQ(model.ReadColumnInfo(0), 1);  // four items; the case's texts set as a macro does
+        while (model.items().size() > c.items.size())
+            model.DeleteColumns({static_cast<int>(model.items().size()) - 1});
+        for (std::size_t i = 0; i < c.items.size(); ++i)
+            model.UpdateColumnInfo(static_cast<int>(i), sj(c.items[i].first),
+                                   sj(c.items[i].second));
+        EXPECT_EQ(model.Execute(), 0);
+        EXPECT_EQ(shownTexts(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(h.tempFiles().empty());
+    }
+}
+
+// Adding: the items must be those of the loaded data set, in number and in type.
+TEST_F(ExcelReadTest, AddModeChecksTheItemsAgainstTheLoadedDefinition) {
+    ASSERT_TRUE(h.load(sj("Title = \"売上\"\nitem = \"番号\"\n Integer\nEndItem\n"
+                          "item = \"金額\"\n Float\nEndItem\nitem = \"日付\"\n Date\nEndItem\n"
+                          "item = \"名前\"\n String\nEndItem\nEndTitle\n"),
+                       "n\ta\td\tm\n9\t1\t2024/1/1\tz\n"))
+        << ::testing::PrintToString(shownTexts());
+    h.prompts().clear();
+    const std::vector<std::string> before = h.tempFiles();
+    ExcelReadModel model(h.app(), {h.file("sales.xlsx")}, true);
+    EXPECT_EQ(model.title(), sj("売上"));
+    model.setTitle("other");
+    EXPECT_EQ(model.title(), sj("売上"));
+    ASSERT_EQ(model.ReadColumnInfo(0), 1);
+    ASSERT_EQ(model.ReadColumnInfoNext(), 1);
+
+    model.UpdateColumnInfo(1, sj("金額"), sj("整数"));
+    EXPECT_EQ(model.Execute(), 0);
+    model.UpdateColumnInfo(1, sj("金額"), sj("浮動小数"));
+    model.DeleteColumns({3});
+    EXPECT_EQ(model.Execute(), 0);
+    EXPECT_EQ(shownTexts(),
+              (std::vector<std::string>{"2 の項目タイプが違います。浮動小数でなければなりません。",
+                                        "項目の数が異なっています。追加できません。"}));
+    EXPECT_EQ(h.tempFiles(), before);
+
+    ExcelReadModel good(h.app(), {h.file("sales.xlsx")}, true);
+    good.ReadColumnInfo(0);
+    good.ReadColumnInfoNext();
+    ASSERT_EQ(good.OnOK(), Outcome::Accepted);
+    // Only the text data: no definition beside it.
+    EXPECT_TRUE(good.outputPath().ends_with("_t.dat"));
+    EXPECT_FALSE(std::filesystem::exists(app::withEnding(good.outputPath(), ".def")));
+    EXPECT_EQ(readBytes(good.outputPath()).substr(0, 7), "1\t1.5\t2");
+}
+
+TEST_F(ExcelReadTest, ATextShiftJisCannotHoldStopsWithNothingWrittenAndTheDialogStays) {
+    for (const char* text : {"①～", "😀", "𠮷"}) {
+        SCOPED_TRACE(text);
+        h.prompts().clear();
+        writeBook(h.file("u.xlsx"), {{"a", "b"}, {"1", "x"}, {"2", text}});
+        ExcelReadModel model(h.app(), {h.file("u.xlsx")}, false);
+        ASSERT_EQ(model.ReadColumnInfo(0), 1);
+        const bool holds = std::string(text) == "①～";
+        EXPECT_EQ(model.OnOK(), holds ? Outcome::Accepted : Outcome::Stay);
+        if (holds) {
+            EXPECT_TRUE(shownTexts().empty());
+            std::filesystem::remove_all(h.file("temp"));
+        } else {
+            EXPECT_EQ(shownTexts(),
+                      std::vector<std::string>{
+                          "シフトJISで表せない文字が含まれています。[u.xlsx : S : B3]"});
+            EXPECT_TRUE(h.tempFiles().empty());
+            EXPECT_FALSE(model.busy());
+        }
+    }
+}
+
+TEST_F(ExcelReadTest, NoRecordRowCancelsWithNothingLeft) {
+    writeBook(h.file("h.xlsx"), {{"a", "b"}, {"1", "2"}});
+    ExcelReadModel model(h.app(), {h.file("h.xlsx")}, false);
+    ASSERT_EQ(model.ReadColumnInfo(0), 1);
+    ASSERT_EQ(model.ReadColumnInfoNext(), 0);  // a one-record sheet has no row below
+    model.ReadColumnInfo(0);
+    model.DeleteSheets({0});
+    EXPECT_FALSE(model.okEnabled());
+    EXPECT_EQ(model.OnOK(), Outcome::Cancelled);
+    EXPECT_EQ(shownTexts().back(), "Excelからデータを読み込めませんでした。");
+    EXPECT_TRUE(h.tempFiles().empty());
+}
+
+// A workbook that turns out damaged at a later stage gets that stage's message; nothing is
+// written.
+TEST_F(ExcelReadTest, AWorkbookDamagedAfterItWasListedStopsWithItsStagesMessage) {
+    ExcelReadModel items(h.app(), {h.file("sales.xlsx")}, false);
+    ExcelReadModel data(h.app(), {h.file("sales.xlsx")}, false);
+    ASSERT_EQ(data.ReadColumnInfo(0), 1);
+    ASSERT_EQ(data.ReadColumnInfoNext(), 1);
+    const std::string whole = readBytes(h.file("sales.xlsx"));
+    std::ofstream(h.file("sales.xlsx"), std::ios::binary) << whole.substr(0, whole.size() / 2);
+    EXPECT_EQ(items.ReadColumnInfo(0), 0);
+    EXPECT_TRUE(items.items().empty());
+    EXPECT_EQ(data.OnOK(), Outcome::Cancelled);
+    EXPECT_EQ(data.result(), 0);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{
+                                "Excelからの読込に失敗しました。処理を中止します。",
+                                "Excelからのデータ読込に失敗しました。処理を中止します。"}));
+    EXPECT_TRUE(h.tempFiles().empty());
+}
+
+// The progress line names each sheet, and after each block of rows the rows read so far; a
+// block holds 500,000 cells of the sheet's width, at least 1,000 rows.
+TEST_F(ExcelReadTest, TheProgressLineCountsBlocksOfRows) {
+    lxw_workbook* book = workbook_new(h.file("wide.xlsx").c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "W");
+    for (int c = 0; c < 500; ++c)  // to column 500: blocks of 1,000 rows
+        worksheet_write_string(sheet, 0, c, ("c" + std::to_string(c)).c_str(), nullptr);
+    for (int r = 1; r <= 2500; ++r)
+        worksheet_write_number(sheet, r, 0, r, nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    ExcelReadModel model(h.app(), {h.file("wide.xlsx")}, false);
+    std::vector<std::string> lines;
+    model.setProgressSink([&](const std::string& text) { lines.push_back(cp932::toUtf8(text)); });
+    ASSERT_EQ(model.ReadColumnInfo(0), 1);
+    ASSERT_EQ(model.OnOK(), Outcome::Accepted);
+    EXPECT_EQ(lines, (std::vector<std::string>{"wide.xlsx : W", "wide.xlsx / W : 1000 行読込",
+                                               "wide.xlsx / W : 2000 行読込"}));
+    const std::string dat = readBytes(app::withEnding(model.outputPath(), ".dat"));
+    EXPECT_EQ(std::count(dat.begin(), dat.end(), '\n'), 2500);
+    EXPECT_TRUE(dat.starts_with("1" + std::string(499, '\t') + "\r\n2\t"));
+}
+
+// The data set built from what the import wrote holds, record by record, what openpyxl reads of
+// the workbook: the 売上 sheet's rows below its header, integers, decimals, dates, texts.
+TEST_F(ExcelReadTest, TheBuiltRecordsAreWhatOpenpyxlReads) {
+    const ProgramRun run = runPython({"-c", R"py(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1], read_only=True)["売上"]
+for row in ws.iter_rows(min_row=3, values_only=True):
+    out = []
+    for v in row[:4]:
+        if v is None: out.append("")
+        elif hasattr(v, "year"): out.append(f"{v.year}/{v.month}/{v.day}")
+        elif isinstance(v, float): out.append(repr(v))
+        else: out.append(str(v).replace("\n", "").replace("\t", ""))
+    print("|".join(out))
+)py",
+                                      h.file("sales.xlsx")});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    ExcelReadModel model(h.app(), {h.file("sales.xlsx")}, false);
+    model.ReadColumnInfo(0);
+    model.ReadColumnInfoNext();
+    model.UpdateColumnInfo(1, sj("金額"), sj("文字列"));  // as read, commas and all
+    ASSERT_EQ(model.OnOK(), Outcome::Accepted);
+    ASSERT_TRUE(h.load(readBytes(model.outputPath()),
+                       readBytes(app::withEnding(model.outputPath(), ".dat"))));
+    // A blank reads as the engine's caption for one; openpyxl gives None.
+    const std::string blank = h.app().GetSpecialCaptions()[1];
+    auto text = [&](int row, int item) {
+        const char* t = nullptr;
+        h.app().KWreadString(row, item, &t);
+        return t && blank != t ? cp932::toUtf8(t) : std::string();
+    };
+    std::string built;
+    for (int row = 0; row < h.app().KWgetDataCount(); ++row) {
+        std::int32_t number = 0;
+        h.app().KWreadInteger(row, 0, &number);
+        std::string amount = text(row, 1);
+        if (!amount.empty() && amount.find('.') == std::string::npos) amount += ".0";
+        built += std::to_string(number) + "|" + amount + "|" + text(row, 3) + "\n";
+    }
+    // The dates are compared as the data file's texts, which the build reads as dates.
+    const std::string dat = readBytes(app::withEnding(model.outputPath(), ".dat"));
+    std::string expected;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '|');)
+            f.push_back(cell);
+        f.resize(4);
+        expected += f[0] + "|" + f[1] + "|" + f[3] + "\n";
+        EXPECT_NE(dat.find("\t" + f[2] + "\t"), std::string::npos) << f[2];
+    }
+    EXPECT_EQ(built, expected);
+}
+
+// What the import wrote is read by the definition parser and built into the data set.
+TEST_F(ExcelReadTest, TheWrittenFilesLoadIntoTheSheetsRecords) {
+    ExcelReadModel model(h.app(), {h.file("sales.xlsx")}, false);
+    model.ReadColumnInfo(0);
+    model.ReadColumnInfoNext();
+    ASSERT_EQ(model.OnOK(), Outcome::Accepted);
+    ASSERT_TRUE(h.load(readBytes(model.outputPath()),
+                       readBytes(app::withEnding(model.outputPath(), ".dat"))));
+    CKWApp& app = h.app();
+    ASSERT_EQ(app.KWgetDataCount(), 3);
+    EXPECT_EQ(app.GetItemType(2), 5);
+    double value = 0;
+    ASSERT_GE(app.KWreadDouble(1, 1, &value), 0);
+    EXPECT_DOUBLE_EQ(value, 1234.5);
+    const char* name = nullptr;
+    ASSERT_GE(app.KWreadString(0, 3, &name), 0);
+    EXPECT_EQ(std::string(name), sj("山田太郎"));
+}
+
+}  // namespace
+}  // namespace zbq::test
+
+namespace zbq::test {
+namespace {
+
+// Start-up on a workbook: the dialog lists its sheets; the user deletes one, reads the items of
+// another one row lower, and confirms; the data set is loaded and the import's files are gone.
+TEST(ExcelReadStartUp, AWorkbookChosenAtStartUpLoadsThroughTheDialog) {
+    AppHarness h;
+    h.setSpreadsheet("");
+    writeSalesBook(h.file("sales.xlsx"));
+    h.prompts().chooseFiles(QStringList{QString::fromStdString(h.file("sales.xlsx"))});
+    h.driveImports([](QDialog& dialog) {
+        auto& excel = dynamic_cast<CExcelReadDlg&>(dialog);
+        EXPECT_EQ(excel.sheetList()->topLevelItemCount(), 3);
+        EXPECT_FALSE(excel.button(1)->isEnabled());
+        excel.sheetList()->topLevelItem(2)->setSelected(true);
+        EXPECT_TRUE(excel.button(1102)->isEnabled());
+        excel.button(1102)->click();
+        excel.sheetList()->topLevelItem(0)->setSelected(true);
+        excel.button(1074)->click();
+        excel.button(1106)->click();
+        EXPECT_EQ(excel.itemList()->topLevelItemCount(), 4);
+        EXPECT_TRUE(excel.button(1)->isEnabled());
+        excel.titleEdit()->setText(QStringLiteral("売上"));
+        excel.button(1)->click();
+        return dialog.result();
+    });
+    ASSERT_TRUE(h.start());
+    EXPECT_EQ(h.app().GetStructDef().title, sj("売上"));
+    EXPECT_EQ(h.app().KWgetDataCount(), 3);
+    for (const std::string& name : h.tempFiles())
+        EXPECT_FALSE(name.ends_with(".def") || name.ends_with(".dat")) << name;
+    h.exit();
+    EXPECT_EQ(h.tempFiles(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace zbq::test
