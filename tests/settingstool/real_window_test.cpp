@@ -1,0 +1,234 @@
+// The tool as a user meets it: its real window offscreen, real message boxes answered from inside
+// their own modal loops by a timer that clicks their buttons, Save pressed with the mouse, and the
+// file read afterwards as ZBQ reads it.
+#include "app/print_entries.h"
+#include "platform/core/profile.h"
+#include "platform/ui/prompts.h"
+#include "settingstool/print_format_list.h"
+#include "settingstool/settings_dlg.h"
+#include "tests/platform_core/profile_fifo.h"
+#include "tests/settingstool/settings_fixture.h"
+#include "tests/support/real_input.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace zbq::settings {
+namespace {
+
+using test::iniBytes;
+using test::sjis;
+
+// Answers every message box that comes while it lives, from inside the box's own modal loop: a
+// question takes the next queued answer, a box with OK alone is confirmed. Every text is kept. A
+// question without an answer queued, or a box still open after the deadline, fails the test and
+// is closed, so that no test waits forever.
+class Boxes {
+public:
+    explicit Boxes(std::deque<QMessageBox::StandardButton> answers = {})
+        : answers_(std::move(answers)) {
+        clock_.start();
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start();
+    }
+
+    std::vector<QString> texts;
+    std::size_t unanswered() const { return answers_.size(); }
+
+private:
+    void look() {
+        if (busy_) return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        busy_ = true;
+        texts.push_back(box->text());
+        QAbstractButton* button = box->button(QMessageBox::Ok);
+        if (box->button(QMessageBox::Yes)) {
+            if (answers_.empty() || clock_.elapsed() > 20000) {
+                ADD_FAILURE() << "no answer for " << box->text().toStdString();
+                button = box->button(QMessageBox::No);
+            } else {
+                button = box->button(answers_.front());
+                answers_.pop_front();
+            }
+        }
+        QPointer<QMessageBox> guarded(box);
+        zbq::test::press(button);
+        if (guarded && guarded->isVisible()) {
+            ADD_FAILURE() << "the click left the box open";
+            guarded->done(QMessageBox::No);
+        }
+        busy_ = false;
+    }
+
+    std::deque<QMessageBox::StandardButton> answers_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    bool busy_ = false;
+};
+
+// The tool's folder with real message boxes in force (the fixture's scripted ones stand aside).
+class RealWindow : public ::testing::Test {
+protected:
+    void open(const std::string& ini) {
+        folder_.emplace(ini);
+        ui::setPrompts(nullptr);
+    }
+    // Starts the window as the tool does; the boxes of the start need a Boxes alive.
+    bool start() {
+        const bool started = dialog.start(folder_->iniPath());
+        if (started) dialog.show();
+        return started;
+    }
+    void pressSave() { zbq::test::press(dialog.findChild<QPushButton*>("save")); }
+    std::string ini() const { return folder_->ini(); }
+    std::string iniPath() const { return folder_->iniPath(); }
+    std::vector<PrintMenuEntry> zbqMenu() const {
+        ProfileFile file;
+        EXPECT_TRUE(ProfileFile::load(iniPath(), file));
+        return app::readPrintEntries(file, folder_->dir.path());
+    }
+    std::vector<std::string> listed() const {
+        std::vector<std::string> rows;
+        for (int i = 0; i < dialog.list()->topLevelItemCount(); ++i)
+            rows.push_back(dialog.list()->topLevelItem(i)->text(1).toStdString());
+        return rows;
+    }
+
+    std::optional<test::ToolFolder> folder_;
+    CSettingsDlg dialog;
+};
+
+const QString kSaved = QString::fromUtf8(
+    "ZEBRINE 環境設定の設定が完了しました。\n\nｱﾌﾟﾘｹｰｼｮﾝを終了しますか？");
+
+// A Save without an edit must not delete what ZBQ shows: entries after a gap stay, and the list
+// is ZBQ's list, an entry ZBQ skips being reported at the start.
+TEST_F(RealWindow, SaveWithoutAnEditKeepsEveryEntryZbqShows) {
+    open(iniBytes({"[image]", "path=/srv/images", "[print]", "prt01=1,one,a.xlsx",
+                   "prt03=3,three,c.xlsx", "prt04=4,four,d.xlsx", "prt06=6,,f.xlsx",
+                   "prt99=99,last,z.xlsx"}));
+    const std::vector<PrintMenuEntry> before = zbqMenu();
+    ASSERT_EQ(before.size(), 4u);
+    Boxes boxes({QMessageBox::No});
+    ASSERT_TRUE(start());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"one", "three", "four", "last"}));
+    pressSave();
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_TRUE(boxes.texts[0].endsWith(QString::fromUtf8("prt06 ： 6,,f.xlsx")))
+        << boxes.texts[0].toStdString();
+    EXPECT_EQ(boxes.texts[1], kSaved);
+    EXPECT_EQ(zbqMenu(), before);
+    EXPECT_EQ(ProfileFile(ini()).getString("print", "prt04"), "99,last,z.xlsx")
+        << "keys are renumbered";
+}
+
+// Another program renames an entry and adds one while the tool is open: Save asks; No writes
+// nothing and shows the file as it is now, Yes writes the tool's list.
+TEST_F(RealWindow, AnotherProgramsChangeIsOverwrittenOnlyWhenTheUserSaysSo) {
+    const std::string original = iniBytes(
+        {"[image]", "path=/srv/images", "[print]", "prt01=1,one,a.xlsx", "prt02=2,two,b.xlsx"});
+    const std::string theirs =
+        iniBytes({"[image]", "path=/srv/images", "[print]", "prt01=1,ONE,a.xlsx",
+                  "prt02=2,two,b.xlsx", "prt03=3,three,c.xlsx", "[OLAP]", "NODATA=-"});
+    const QString question = QString::fromUtf8(
+        "初期化ﾌｧｲﾙの連携ﾌｫﾙﾀﾞまたは定型印刷ｾｸｼｮﾝが、読込み後に他のﾌﾟﾛｸﾞﾗﾑで変更されています。"
+        "\n\n上書きしますか？\n「いいえ」を選ぶと保存せずに読込み直します。");
+    {
+        SCOPED_TRACE("No");
+        open(original);
+        Boxes boxes({QMessageBox::No, QMessageBox::No});
+        ASSERT_TRUE(start());
+        zbq::test::writeFile(iniPath(), theirs);
+        pressSave();
+        EXPECT_EQ(boxes.texts, std::vector<QString>{question});
+        EXPECT_EQ(ini(), theirs);
+        EXPECT_EQ(listed(), (std::vector<std::string>{"ONE", "two", "three"}));
+        // The list now holds what the file holds: a Save writes without asking again.
+        pressSave();
+        EXPECT_EQ(boxes.texts, (std::vector<QString>{question, kSaved}));
+        EXPECT_EQ(ini(), theirs);
+    }
+    {
+        SCOPED_TRACE("Yes");
+        open(original);
+        Boxes boxes({QMessageBox::Yes, QMessageBox::No});
+        ASSERT_TRUE(start());
+        zbq::test::writeFile(iniPath(), theirs);
+        pressSave();
+        EXPECT_EQ(boxes.texts, (std::vector<QString>{question, kSaved}));
+        EXPECT_EQ(ini(), iniBytes({"[image]", "path=/srv/images", "[print]", "prt01=1,one,a.xlsx",
+                                   "prt02=2,two,b.xlsx", "[OLAP]", "NODATA=-"}))
+            << "ZBQ's own section is kept all the same";
+    }
+}
+
+// A byte-order mark from an editor hides nothing: the link folder shows, Save works and the mark
+// stays where it was.
+TEST_F(RealWindow, ByteOrderMarkHidesNoSection) {
+    const std::string bom = "\xEF\xBB\xBF";
+    open(bom + iniBytes({"[image]", "path=/srv/images", "[print]", "prt01=1,one,a.xlsx"}));
+    Boxes boxes({QMessageBox::No});
+    ASSERT_TRUE(start());
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("linkFolder")->text(), QStringLiteral("/srv/images"));
+    ASSERT_TRUE(dialog.findChild<QPushButton*>("save")->isEnabled());
+    pressSave();
+    EXPECT_EQ(boxes.texts, std::vector<QString>{kSaved});
+    EXPECT_EQ(ini(), bom + iniBytes({"[image]", "path=/srv/images", "[print]", "prt01=1,one,a.xlsx"}));
+}
+
+// An entry the file cannot hold again (a NUL, a lone CR) is refused at the start, naming its key,
+// so that the Save that follows succeeds.
+TEST_F(RealWindow, EntryWithNulOrLoneCrIsRefusedAndSaveWorks) {
+    std::string bytes = iniBytes({"[image]", "path=/srv/images", "[print]", "prt01=1,one,a.xlsx"});
+    bytes += std::string("prt02=2,t\0wo,b.xlsx\r\n", 21);
+    bytes += "prt03=3,th\rree,c.xlsx\r\n";
+    open(bytes);
+    Boxes boxes({QMessageBox::No});
+    ASSERT_TRUE(start());
+    EXPECT_EQ(listed(), std::vector<std::string>{"one"});
+    pressSave();
+    ASSERT_EQ(boxes.texts.size(), 3u);
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("prt02")));
+    EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("prt03")));
+    EXPECT_EQ(boxes.texts[2], kSaved);
+    EXPECT_EQ(ini(), iniBytes({"[image]", "path=/srv/images", "[print]", "prt01=1,one,a.xlsx"}));
+}
+
+// A thousand bad entries are no thousand boxes: a few, then one that counts the others.
+TEST_F(RealWindow, ManyRefusalsGiveAFewBoxesAndACount) {
+    std::string bytes = iniBytes({"[image]", "path=/srv/images", "[print]"});
+    for (int i = 1; i <= 12; ++i)
+        bytes += printKey(i) + "=bad" + std::to_string(i) + "\r\n";
+    open(bytes);
+    Boxes boxes;
+    ASSERT_TRUE(start());
+    ASSERT_EQ(boxes.texts.size(), CSettingsDlg::kRefusalsShown + 1);
+    EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral("prt01 ： bad1")));
+    EXPECT_EQ(boxes.texts.back(), QString::fromUtf8("定型印刷ｾｸｼｮﾝにはほかに7件の不正なｷｰが存在します。\n"
+                                                    "表示項目から除外します。"));
+}
+
+// A FIFO in the place of ZBQ.ini is refused at once with the editing error, and the tool ends.
+TEST_F(RealWindow, FifoInThePlaceOfTheFileIsRefusedAtOnce) {
+    open("");
+    ::unlink(iniPath().c_str());
+    zbq::test::FifoWatchdog watchdog(iniPath());
+    ASSERT_TRUE(watchdog.made());
+    Boxes boxes;
+    EXPECT_FALSE(start());
+    EXPECT_FALSE(watchdog.unblocked()) << "the tool waited on the FIFO";
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QString::fromUtf8("初期化ﾌｧｲﾙの編集中にｴﾗｰが発生しました。")));
+}
+
+}  // namespace
+}  // namespace zbq::settings
