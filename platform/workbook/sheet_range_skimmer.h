@@ -8,6 +8,10 @@
 // numeric ones, no document type declaration, the same size and depth limits) and what the
 // sheet reader refuses of cells and rows (out of order, past XFD1048576, a bad style index, a
 // string index past its table), so a sheet the skimmer accepts is one the reader reads.
+//
+// The reader reads its cells through the same skim: given a CellSink, the skimmer hands it every
+// cell as it ends (its place, style, type and texts) and every row as it ends, so that reading a
+// sheet costs one pass at the skim's pace rather than a general XML scan.
 // One owner; not shared between threads.
 #pragma once
 
@@ -23,6 +27,33 @@
 
 namespace zbq::workbook {
 
+// A cell's t attribute: how its <v> is to be read. Unknown types read as numbers, as when t is
+// absent: the value then proves or disproves it.
+enum class CellType : uint8_t { Number, Shared, Inline, FormulaText, Boolean, Error, IsoDate };
+CellType cellTypeOf(std::string_view t);
+
+// One cell as the skim met it. The texts are views valid only during the call that hands it out.
+struct SkimmedCell {
+    uint32_t row = 0, column = 0;
+    uint32_t style = 0;
+    CellType type = CellType::Number;
+    bool hasValue = false;        // a <v>, empty or not
+    std::string_view value;       // the texts of its <v>, references resolved
+    bool hasInline = false;       // an <is>
+    std::string_view inlineText;  // the texts of its <is> (not of phonetic runs), resolved
+};
+
+// What a reading of the cells is handed; either call returns false to stop the skim there.
+class CellSink {
+public:
+    virtual bool cell(const SkimmedCell& cell) = 0;
+    // After the row's cells, also for a row that holds none.
+    virtual bool rowEnd(uint32_t row) = 0;
+
+protected:
+    ~CellSink() = default;
+};
+
 class SheetRangeSkimmer {
 public:
     using Source = XmlPullScanner::Source;
@@ -37,17 +68,35 @@ public:
             ++indexDigits_;
     }
 
-    // Skims the whole part; false with error() set where it is damaged.
+    // Hands the cells and rows to `sink` as they are met (nullptr: only the range is found).
+    void readCells(CellSink* sink) { sink_ = sink; }
+
+    // Skims the whole part; false with error() set where it is damaged. True too where the sink
+    // stopped it (stopped()): the range and merges then cover only what was skimmed.
     bool run();
+    bool stopped() const { return stopped_; }
     const UsedRange& range() const { return range_; }
     const std::vector<SheetMerge>& merges() const { return merges_; }
     // The cells holding a value skimmed so far.
     const std::uint64_t& valuedCells() const { return valued_; }
+    // The bytes of the cells' own texts skimmed so far (values, formulas, inline strings, as
+    // written): what a sheet holds beyond them is markup, which valued cells bound.
+    const std::uint64_t& cellTextBytes() const { return cellTextBytes_; }
     const std::string& error() const { return error_; }
 
 private:
-    enum class Step { Done, More, Bad };
-    enum class In : uint8_t { Other, SheetData, Row, Cell, Value };
+    enum class Step { Done, More, Bad, Stop };
+    enum class In : uint8_t {
+        Other,
+        SheetData,
+        Row,
+        Cell,
+        Value,
+        Formula,
+        Inline,
+        InlineRun,
+        InlineText
+    };
     struct Open {
         uint32_t nameStart;
         In in;
@@ -62,8 +111,12 @@ private:
     Step startTag();
     // What a start tag means for the range; `self` for <x/>.
     Step element(In here, std::string_view local, bool self);
-    void valueText(std::string_view text);
+    void cellText(In in, std::string_view text);
     Step endCell();
+    Step endRow();
+    // Hands a cell read whole by a plain step to the sink; false where it stops.
+    bool plainToSink(uint32_t column, std::string_view style, std::string_view type, bool hasValue,
+                     std::string_view value);
     // Cells and row tags of the plainest forms, as writers make nearly all of them, read in
     // one go; false (nothing taken) for anything else, which the general steps then read. Each
     // step below reads one such token at `at` and moves past it, or leaves it, and all else,
@@ -100,7 +153,15 @@ private:
     std::size_t rowDigitCount_ = 0;
     std::size_t indexDigits_ = 1;  // every string index with fewer digits is in the table
     bool cellShared_ = false, cellValued_ = false;
-    std::string index_;  // the text of a string cell's value
+    std::string value_;  // the text of the cell's value: a string cell's, or any when reading
+    // Of the cell open, for the sink.
+    CellSink* sink_ = nullptr;
+    bool stopped_ = false;
+    uint32_t cellStyle_ = 0;
+    CellType cellType_ = CellType::Number;
+    bool cellHasValue_ = false, cellHasInline_ = false;
+    std::string inline_;
+    std::uint64_t cellTextBytes_ = 0;
 
     UsedRange range_;
     std::uint64_t valued_ = 0;
