@@ -12,8 +12,10 @@
 #include <cstdio>
 
 #include "app/ckw_app.h"
+#include "app/temp_room.h"
 #include "engine/kw_create_merge.h"
 #include "platform/core/cp932.h"
+#include "platform/core/folders.h"
 #include "platform/core/shown_text.h"
 #include "platform/core/temp_file.h"
 
@@ -28,7 +30,7 @@ std::int32_t CKWApp::AddExcelData() {
     // Records are added only to a set loaded from a data file; any other mode stays as it is.
     if (loadMode_ != 2 && loadMode_ != 3) return 1;
     busy_ = 1;
-    auto fail = [this](const char* message) {
+    auto fail = [this](std::string_view message) {
         StopProgress();
         SetStatusText("");
         ShowError(message);
@@ -56,10 +58,20 @@ std::int32_t CKWApp::AddExcelData() {
     }
     create_.SetTitle(def.title);
     create_.SetOwner(this);
-    if (!described || faulty(AddStage::Build) ||
-        create_.KWcreate(addFilePath_, tempAddFile_, imported ? '\t' : def.separator,
-                         imported ? 0 : (def.header != 0 ? 1 : 0)) < 0)
-        return fail(kBuildFailure);
+    // A step that temp/ cannot hold is told as the import tells it: the folder, and more room
+    // than it had when the step began.
+    const std::string folder = zbq::parentFolder(tempAddFile_);
+    std::optional<std::uint64_t> room = zbq::app::freeSpace(folder);
+    const auto failWriting = [&](std::int32_t result) {
+        return fail(result == KW_ERR_DISK_FULL
+                        ? zbq::app::noRoomMessage(folder, room.value_or(0) + 1)
+                        : std::string(kBuildFailure));
+    };
+    std::int32_t built = KW_ERR_ARGUMENT;
+    if (described && !faulty(AddStage::Build))
+        built = create_.KWcreate(addFilePath_, tempAddFile_, imported ? '\t' : def.separator,
+                                 imported ? 0 : (def.header != 0 ? 1 : 0));
+    if (built < 0) return failWriting(built);
 
     // The join goes to a file of its own, so that the working file stays until the join is
     // loaded.
@@ -67,9 +79,13 @@ std::int32_t CKWApp::AddExcelData() {
     const int fd = zbq::createTempFile(tempMergeFile_, joined);
     if (fd < 0) return fail(kBuildFailure);
     ::close(fd);
-    if (faulty(AddStage::Join) || AppendDataFile(search_, tempAddFile_, joined, this) < 0) {
+    room = zbq::app::freeSpace(folder);
+    const std::int32_t appended = faulty(AddStage::Join)
+                                      ? KW_ERR_ARGUMENT
+                                      : AppendDataFile(search_, tempAddFile_, joined, this);
+    if (appended < 0) {
         ::unlink(joined.c_str());
-        return fail(kBuildFailure);
+        return failWriting(appended);
     }
 
     // Read whole beside the loaded set, which stays in place until the join is its working

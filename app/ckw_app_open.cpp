@@ -8,7 +8,9 @@
 #include "app/ckw_app.h"
 #include "app/login_dlg.h"
 #include "app/shown_message.h"
+#include "app/temp_room.h"
 #include "engine/kw_create_merge.h"
+#include "platform/core/folders.h"
 #include "platform/core/memory_status.h"
 #include "platform/core/shown_text.h"
 
@@ -76,8 +78,19 @@ std::int32_t CKWApp::BuildDataFile() {
     create_.SetTitle(def.title);
     create_.SetOwner(this);
     if (!described) return fail();
-    if (create_.KWcreate(textDataPath_, tempDataFile_, def.separator, def.header != 0 ? 1 : 0) < 0)
-        return fail();
+    // A build that temp/ cannot hold is told as the import tells it: the folder, and more room
+    // than it had when the build began.
+    const std::string folder = zbq::parentFolder(tempDataFile_);
+    const std::optional<std::uint64_t> room = zbq::app::freeSpace(folder);
+    const std::int32_t built =
+        create_.KWcreate(textDataPath_, tempDataFile_, def.separator, def.header != 0 ? 1 : 0);
+    if (built == KW_ERR_DISK_FULL) {
+        StopProgress();
+        SetStatusText("");
+        ShowError(zbq::app::noRoomMessage(folder, room.value_or(0) + 1));
+        return 0;
+    }
+    if (built < 0) return fail();
     return 1;
 }
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "app/ckw_app.h"
@@ -16,6 +15,7 @@
 #include "app/shown_message.h"
 #include "app/startup_input.h"
 #include "app/temp_names.h"
+#include "app/temp_room.h"
 #include "platform/core/cp932.h"
 #include "platform/core/shown_text.h"
 #include "platform/workbook/workbook_reader.h"
@@ -88,30 +88,9 @@ std::uint64_t outputBudget(const std::string& folder, const std::vector<SheetRow
     return kOutputFree + kOutputPerWorkbookByte * workbooks;
 }
 
-// What this process may still write into `folder` (root may use the blocks kept back for it);
-// nullopt when the file system does not say.
-std::optional<std::uint64_t> freeSpace(const std::string& folder) {
-    struct statvfs disk {};
-    if (::statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
-    const std::uint64_t blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
-    return blocks * std::uint64_t{disk.f_frsize};
-}
-
 bool diskFull(int error) {
     return error == ENOSPC || error == EDQUOT;
 }
-
-// A size for the user: megabytes with one decimal, rounded up (what is needed) or down (what is
-// free).
-std::string megabytes(std::uint64_t bytes, bool roundUp) {
-    constexpr std::uint64_t kTenth = (std::uint64_t{1} << 20) / 10;
-    const std::uint64_t tenths = roundUp ? (bytes + kTenth - 1) / kTenth : bytes / kTenth;
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
-}
-
-// clang-format off
-constexpr char kNoRoom[] = ZBQ_SHOWN("一時フォルダ[%1]の空き容量が足りません。\nこの読込には少なくとも%2の空きが必要です（今の空きは%3です）。");
-// clang-format on
 
 // Rows between two looks at the window, as many cells as the copy of old moved at once.
 std::uint32_t blockRows(std::uint32_t lastColumn) {
@@ -602,8 +581,7 @@ ExcelReadModel::Outcome ExcelReadModel::copySheets(const std::vector<ImportItem>
 ExcelReadModel::Outcome ExcelReadModel::refuseNoRoom(ImportOutput& output, std::uint64_t needed) {
     const std::string folder = std::filesystem::path(output.dataPath()).parent_path().string();
     output.discard();
-    failShown(shownMessage(kNoRoom, {folder, megabytes(needed, true),
-                                     megabytes(freeSpace(folder).value_or(0), false)}));
+    failShown(noRoomMessage(folder, needed));
     return Outcome::Stay;
 }
 

@@ -223,15 +223,36 @@ bool resolveWriteTarget(const std::string& target, std::string& resolved) {
 
 namespace {
 
+// Makes the scratch folder `name` in `dfd` and opens it; -1 with errno when it cannot be made
+// (EEXIST when the name is taken).
+int makeTempFolder(int dfd, const std::string& name) {
+    if (::mkdirat(dfd, name.c_str(), 0700) != 0) return -1;
+    const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // The umask may have narrowed the mode (0500 would keep us from making files in it).
+    if (fd >= 0 && ::fchmod(fd, 0700) == 0) return fd;
+    const int e = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlinkat(dfd, name.c_str(), AT_REMOVEDIR);
+    errno = e;
+    return -1;
+}
+
 // Creates the temporary `name` (without folder) in the folder `dfd`, or beside it with
-// AT_FDCWD; `path` is the name it was opened by.
-int openTempFile(int dfd, const std::string& stem, const std::string& folder, std::string& name) {
+// AT_FDCWD; `path` is the name it was opened by. A scratch folder with `asFolder`.
+int openTempFile(int dfd, const std::string& stem, const std::string& folder, std::string& name,
+                 bool asFolder = false) {
     static std::atomic<unsigned long long> serial{0};
     const std::string prefix = "." + stem + std::string(kMarker) + decimal(::getpid()) + "." +
                                decimal(ownStart() < 0 ? 0 : ownStart()) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder + prefix +
                decimal(static_cast<long long>(serial.fetch_add(1) & 0x7fffffffffffULL));
+        if (asFolder) {
+            const int fd = makeTempFolder(dfd, name);
+            if (fd >= 0) return fd;
+            if (errno != EEXIST) break;
+            continue;
+        }
         const int fd = ::openat(
             dfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kTempFileMode);
         if (fd >= 0) {
@@ -260,6 +281,33 @@ int createTempFileAt(int folder, const std::string& targetName, std::string& nam
     return openTempFile(folder, stemOf(targetName), std::string(), name);
 }
 
+int createTempFolder(const std::string& target, std::string& path) {
+    return openTempFile(AT_FDCWD, stemOf(target), parentFolder(target) + "/", path, true);
+}
+
+namespace {
+
+// Removes the stale scratch folder `name` of `folder` with the files in it; false when anything
+// else stands in it, which then stays.
+bool removeScratchFolder(int folder, const char* name) {
+    const int fd = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName == "." || entryName == "..") continue;
+        ::unlinkat(fd, entry->d_name, 0);  // a folder is no file: it stays, and so does this one
+    }
+    ::closedir(dir);
+    return ::unlinkat(folder, name, AT_REMOVEDIR) == 0;
+}
+
+}  // namespace
+
 int removeStaleTempFiles(const std::string& folder) {
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return 0;
@@ -284,9 +332,11 @@ int removeStaleTempFilesAt(int folder) {
         if (!owner) continue;
         struct stat st {};
         if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(st.st_mode) || st.st_uid != me) continue;
+        if ((!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || st.st_uid != me) continue;
         if (!ownerIsGone(*owner)) continue;
-        if (::unlinkat(folder, entry->d_name, 0) == 0) ++removed;
+        if (S_ISDIR(st.st_mode) ? removeScratchFolder(folder, entry->d_name)
+                                : ::unlinkat(folder, entry->d_name, 0) == 0)
+            ++removed;
     }
     ::closedir(dir);
     return removed;

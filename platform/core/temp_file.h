@@ -8,12 +8,14 @@
 //     <folder>/.<target's name>.zbq-tmp.<pid>.<start>.<serial>
 //
 // <pid> and <start> identify the process that owns it (<start> is its start time in clock ticks
-// since boot), <serial> tells its temporaries apart. A process killed while it saves or builds
-// leaves its temporaries behind; removeStaleTempFiles finds them by this one pattern and removes
-// those whose owner is gone: no process with that pid, or one that started at another time than
-// the owner did (the pid has been reused, so the file is older than the program now running
-// under it). Temporaries of a live owner, other users' files and anything of another name stay.
-// Thread-safe; failures are values (errno).
+// since boot), <serial> tells its temporaries apart. A writer whose library makes scratch files
+// of its own names gets a private folder (0700) under the same pattern to make them in. A process
+// killed while it saves or builds leaves its temporaries behind; removeStaleTempFiles finds them
+// by this one pattern and removes those whose owner is gone: no process with that pid, or one
+// that started at another time than the owner did (the pid has been reused, so the file is older
+// than the program now running under it); a scratch folder goes with the files in it (a folder
+// holding more than files stays). Temporaries of a live owner, other users' files and anything
+// of another name stay. Thread-safe; failures are values (errno).
 #pragma once
 
 #include <sys/types.h>
@@ -43,6 +45,11 @@ int createTempFile(const std::string& target, std::string& path);
 // The same in the open folder `folder`, for a target named `targetName` there; `name` receives
 // the temporary's name in that folder.
 int createTempFileAt(int folder, const std::string& targetName, std::string& name);
+
+// Creates a new private scratch folder for a write to `target`, beside it. A descriptor of the
+// folder (O_DIRECTORY, close-on-exec), with its path in `path`; or -1 with errno set and `path`
+// empty. The caller removes it and what it made in it.
+int createTempFolder(const std::string& target, std::string& path);
 
 // Removes the stale temporaries of `folder` (above). The number removed; a folder that cannot
 // be read removes nothing.

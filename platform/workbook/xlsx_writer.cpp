@@ -2,6 +2,7 @@
 // hidden sheets, chart sheets sized with the window).
 #include "xlsx_writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/core/folders.h"
 #include "platform/core/regular_file.h"
+#include "platform/core/temp_file.h"
 #include "platform/workbook/package_xml.h"
 #include "platform/workbook/xml_text.h"
 
@@ -24,22 +27,67 @@ void setError(std::string* error, std::string message) {
     if (error) *error = std::move(message);
 }
 
+// The private folder the library makes its own scratch files in, beside the target (or in the
+// system's temporary folder when there is none) and named as the target's temporaries are: the
+// library names its files and removes them only when it ends, so a kill strands them, and the
+// next write there clears them with the folder (temp_file.h). The library reaches the folder
+// through this process's descriptor link, so that only the folder made is ever written.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& target) {
+        std::string beside = target;
+        if (beside.empty()) {
+            std::error_code ec;
+            std::string dir = std::filesystem::temp_directory_path(ec).string();
+            beside = (ec ? std::string("/tmp") : dir) + "/zbq-xlsx";
+        }
+        // What killed writers left where this one writes goes first.
+        removeStaleTempFiles(parentFolder(beside));
+        fd_ = createTempFolder(beside, path_);
+        if (fd_ < 0) return;
+        libraryPath_ = descriptorPath(fd_);
+        struct stat st {};
+        if (::stat(libraryPath_.c_str(), &st) != 0) libraryPath_ = path_;
+    }
+    ~ScratchFolder() {
+        if (fd_ < 0) return;
+        // The library removes its files as it ends; those of a failed build go here.
+        if (DIR* dir = ::fdopendir(::dup(fd_))) {
+            while (const dirent* entry = ::readdir(dir))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    ::unlinkat(fd_, entry->d_name, 0);
+            ::closedir(dir);
+        }
+        ::close(fd_);
+        ::rmdir(path_.c_str());
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    int fd() const { return fd_; }
+    // The folder's name for the library; "" when it could not be made.
+    std::string& libraryPath() { return libraryPath_; }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+    std::string libraryPath_;
+};
+
 // The file libxlsxwriter writes the package into before we finish it. It has no name in any
-// folder, so a writer killed half-way strands nothing: it is made unnamed (O_TMPFILE) in the
-// system's temporary folder, or named and unlinked at once where that folder's file system
-// cannot, and the library reaches it through this process's descriptor link.
+// folder, so not even a kill strands it: it is made unnamed (O_TMPFILE) in the scratch folder,
+// or named and unlinked at once where the folder's file system cannot, and the library reaches
+// it through this process's descriptor link.
 class ScratchFile {
 public:
-    ScratchFile() {
-        std::error_code ec;
-        std::string dir = std::filesystem::temp_directory_path(ec).string();
-        if (ec) dir = "/tmp";
-        fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    explicit ScratchFile(const ScratchFolder& folder) {
+        fd_ = ::openat(folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd_ < 0) {
-            std::string name = dir + "/zbq-xlsx.XXXXXX";
-            fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+            static const char kName[] = "zbq-xlsx";
+            fd_ = ::openat(folder.fd(), kName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           0600);
             if (fd_ < 0) return;
-            ::unlink(name.c_str());
+            ::unlinkat(folder.fd(), kName, 0);
         }
         path_ = descriptorPath(fd_);
         struct stat st {};
@@ -302,18 +350,25 @@ bool readableXml(const ZipPackage& pkg, std::string* error) {
 
 }  // namespace
 
-std::optional<ZipPackage> buildXlsx(const Workbook& book, std::string* error) {
+std::optional<ZipPackage> buildXlsx(const Workbook& book, std::string* error,
+                                    const std::string& target) {
     if (book.sheets.empty()) {
         setError(error, "a workbook needs at least one sheet");
         return std::nullopt;
     }
-    ScratchFile scratch;
+    ScratchFolder folder(target);
+    if (folder.fd() < 0) {
+        setError(error, std::string("cannot create a scratch folder: ") + std::strerror(errno));
+        return std::nullopt;
+    }
+    ScratchFile scratch(folder);
     if (scratch.path().empty()) {
         setError(error, std::string("cannot create a scratch file: ") + std::strerror(errno));
         return std::nullopt;
     }
     lxw_workbook_options options = {};
     options.constant_memory = LXW_FALSE;
+    options.tmpdir = folder.libraryPath().data();
     std::unique_ptr<lxw_workbook, WorkbookCloser> wb(
         workbook_new_opt(scratch.path().c_str(), &options));
     if (!wb) {
@@ -341,7 +396,7 @@ std::optional<ZipPackage> buildXlsx(const Workbook& book, std::string* error) {
 }
 
 bool writeXlsx(const Workbook& book, const std::string& path, std::string* error) {
-    auto pkg = buildXlsx(book, error);
+    auto pkg = buildXlsx(book, error, path);
     return pkg && pkg->save(path, error);
 }
 

@@ -11,6 +11,7 @@
 #include "tests/app/import_fixture.h"
 #include "tests/app/start_fixture.h"
 #include "tests/support/app_harness.h"
+#include "tests/support/full_disk.h"
 
 namespace zbq::test {
 namespace {
@@ -219,6 +220,28 @@ TEST_F(AddDataTest, AProtectedSetStaysLoadedWhenTheJoinCannotBecomeTheWorkingFil
     EXPECT_TRUE(h.prompts().messages().empty());
     for (const std::string& name : h.tempFiles())
         EXPECT_EQ(name.find("zbq-tmp"), std::string::npos) << name;
+}
+
+// Added records that temp/ cannot hold, built or joined, are told as the import tells it, and
+// the loaded set stays.
+TEST_F(AddDataTest, AnAdditionTempCannotHoldNamesTheFolderAndTheRoomAndKeepsTheOldDataSet) {
+    // With no room the build of the added records fills the disk; with room for the build (it
+    // writes some 2.5 kB) the join fills it.
+    for (const std::size_t room : {std::size_t{0}, std::size_t{3000}}) {
+        SCOPED_TRACE(room);
+        loadAsDataFile();
+        const std::string file = addFile(kAdded);
+        {
+            const OneMebibyteFree free;
+            const FullDisk full(room, "/temp/");
+            EXPECT_EQ(h.app().AddDataFromFile(file), 0);
+            EXPECT_GT(FullDisk::refused(), 0);
+        }
+        EXPECT_EQ(shown(h.prompts()),
+                  std::vector<std::string>{OneMebibyteFree::message(h.file("temp"))});
+        EXPECT_EQ(h.app().KWgetDataCount(), AppHarness::kFixtureRecords);
+        EXPECT_EQ(h.app().GetLoadMode(), 2);
+    }
 }
 
 TEST_F(AddDataTest, RecordsThatDoNotBuildKeepTheOldDataSet) {

@@ -5,6 +5,7 @@
 // after a save over its own path the session works on the new file. Two sessions as separate
 // processes on one folder prove it on real files.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +15,11 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/held_data_file.h"
 #include "tests/app/start_fixture.h"
@@ -216,6 +220,113 @@ TEST(LoadedFileSave, AChangeWhileTheRecordsAreCopiedIsRefusedAndNothingIsWritten
     EXPECT_FALSE(std::filesystem::exists(h.file("copy.zbq")));
     EXPECT_FALSE(std::filesystem::exists(h.file("copy.mcr")));
     EXPECT_EQ(entriesIn(h.programDir()), entries);
+}
+
+// A change in place that comes with a chmod, a chown or a new link leaves no trace in the stamp
+// once the modification time is set back (the change time moved with the attributes): the
+// watch on the held file tells it. Attributes changed alone are no change of the records.
+TEST(LoadedFileSave, AWriteHiddenBehindAttributeChangesIsRefusedWhileAttributesAloneSave) {
+    const auto chmodTo0600 = [](const std::string& path) {
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    };
+    const auto linkBeside = [](const std::string& path) {
+        ASSERT_EQ(::link(path.c_str(), (path + ".link").c_str()), 0);
+    };
+    const auto chownToAnother = [](const std::string& path) {
+        ASSERT_EQ(::chown(path.c_str(), 1, 1), 0);
+    };
+    const struct {
+        const char* change;
+        bool written;
+        void (*attributes)(const std::string&);
+        bool afterSavingOverItself;
+        bool needsRoot;
+    } cases[] = {
+        {"written, its time set back, then a chmod", true, chmodTo0600, false, false},
+        {"written, its time set back, then a new hard link", true, linkBeside, false, false},
+        {"written, its time set back, then a chown", true, chownToAnother, false, true},
+        {"saved over itself, then written, its time set back and a chmod", true, chmodTo0600, true,
+         false},
+        {"a chmod alone", false, chmodTo0600, false, false},
+        {"a new hard link alone", false, linkBeside, false, false},
+        {"nothing", false, nullptr, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        if (c.needsRoot && ::geteuid() != 0) continue;
+        AppHarness h;
+        makeDataSets(h);
+        const std::string data = h.file("data.zbq");
+        ASSERT_TRUE(h.restart({data}));
+        CKWApp& app = h.app();
+        if (c.afterSavingOverItself) {
+            ASSERT_EQ(saveAll(app, data), 1);
+        }
+        h.prompts().clear();
+
+        if (c.written) changeByteKeepingTheTime(data);
+        if (c.attributes) c.attributes(data);
+        const std::string before = readFile(data);
+
+        for (const std::string& target : {h.file("copy.zbq"), data}) {
+            if (c.written) {
+                EXPECT_EQ(saveAll(app, target), 0);
+                EXPECT_EQ(shown(h.prompts()),
+                          std::vector<std::string>{loadedChangedMessage(target, data)});
+                h.prompts().clear();
+            } else {
+                EXPECT_EQ(saveAll(app, target), 1);
+                EXPECT_EQ(recordsIn(target), AppHarness::kFixtureRecords);
+            }
+        }
+        if (c.written) {
+            EXPECT_FALSE(std::filesystem::exists(h.file("copy.zbq")));
+            EXPECT_EQ(readFile(data), before);
+        }
+    }
+}
+
+// Where nothing can be watched (here: no descriptor left for a watch), the file is held all the
+// same and the stamp alone tells a change in place.
+TEST(HeldDataFile, WithoutAWatchTheStampStillTellsAChangeInPlace) {
+    TempDir dir;
+    const std::string path = dir.file("held.zbq");
+    writeFile(path, std::string(64, 'a'));
+
+    // Every descriptor taken but one, which the held file takes: none is left for the watch.
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit saved = limit;
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, static_cast<rlim_t>(highest) + 64);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken.push_back(fd);
+    ASSERT_FALSE(taken.empty());
+    ::close(taken.back());
+    taken.pop_back();
+    app::HeldDataFile held;
+    const bool holds = held.hold(path);
+    for (int fd : taken)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    ASSERT_TRUE(holds);
+    ASSERT_FALSE(held.watched());
+    EXPECT_TRUE(held.unchanged());
+    changeByteKeepingTheTime(path);
+    EXPECT_FALSE(held.unchanged());
+
+    // Watched, the same change is told too.
+    app::HeldDataFile watched;
+    ASSERT_TRUE(watched.hold(path));
+    ASSERT_TRUE(watched.watched());
+    EXPECT_TRUE(watched.unchanged());
+    changeByteKeepingTheTime(path);
+    EXPECT_FALSE(watched.unchanged());
 }
 
 // The settings are read from the file the load holds, never from whatever lies at its name by

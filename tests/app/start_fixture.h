@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/macro_port.h"
+#include "app/temp_room.h"
 #include "app/window_port.h"
 #include "tests/support/app_harness.h"
 
@@ -81,6 +83,26 @@ inline std::vector<std::string> runTemporaries(const std::string& dataFile) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// temp/ as a file system with 1 MiB free, for as long as it lives, whatever the disk has.
+class OneMebibyteFree {
+public:
+    OneMebibyteFree()
+        : previous_(app::setFreeSpaceQueryForTesting(
+              [](const std::string&) { return std::optional<std::uint64_t>(1u << 20); })) {}
+    ~OneMebibyteFree() { app::setFreeSpaceQueryForTesting(previous_); }
+    OneMebibyteFree(const OneMebibyteFree&) = delete;
+    OneMebibyteFree& operator=(const OneMebibyteFree&) = delete;
+
+    // What temp/ lacking room for a load says, with 1 MiB free: more than that is needed.
+    static std::string message(const std::string& folder) {
+        return "一時フォルダ[" + folder + "]の空き容量が足りません。\n" +
+               "この読込には少なくとも1.1 MBの空きが必要です（今の空きは1.0 MBです）。";
+    }
+
+private:
+    app::FreeSpaceQuery previous_;
+};
 
 inline std::string savedMessage(const std::string& data, const std::string& macro) {
     return "ZBQﾌｧｲﾙ[" + data + "]\nMCRﾌｧｲﾙ[" + macro + "]\nを作成しました";

@@ -19,6 +19,7 @@
 #include "platform/core/memory_status.h"
 #include "tests/app/start_fixture.h"
 #include "tests/platform_core/profile_fifo.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/ordinary_user.h"
 
 namespace zbq::test {
@@ -202,6 +203,29 @@ TEST(StartUp, ImportedDefinitionIsLoadedAndDeleted) {
         h.exit();
         EXPECT_EQ(h.tempFiles(), std::vector<std::string>{});
     }
+}
+
+// The data file built from an import that temp/ cannot hold is told as the import tells it: the
+// folder and the room needed, never a bare failure; and nothing of the build is left there.
+TEST(StartUp, AnImportedBuildThatTempCannotHoldNamesTheFolderAndTheRoom) {
+    AppHarness h;
+    writeFile(h.file("book.xlsx"), "");
+    h.prompts().chooseFiles(QStringList{QString::fromStdString(h.file("book.xlsx"))});
+    h.app().SetImportDialog([&](CKWApp::ImportKind, const std::vector<std::string>&) {
+        writeFile(h.file("temp/import.def"), AppHarness::fixtureDefinition());
+        writeFile(h.file("temp/import.dat"), AppHarness::fixtureData());
+        return std::optional<std::string>(h.file("temp/import.def"));
+    });
+    {
+        const OneMebibyteFree room;
+        const FullDisk full(0, "/temp/");
+        EXPECT_FALSE(h.start());
+        EXPECT_GT(FullDisk::refused(), 0);
+        EXPECT_EQ(shown(h.prompts()),
+                  std::vector<std::string>{OneMebibyteFree::message(h.file("temp"))});
+    }
+    h.exit();
+    EXPECT_EQ(h.tempFiles(), std::vector<std::string>{});
 }
 
 TEST(StartUp, FailingBuildTellsAndEnds) {

@@ -1,5 +1,6 @@
-// Temporaries: fresh private files under one recognisable name, and the sweep that removes those
-// a killed writer left behind without ever touching a live writer's or anyone else's.
+// Temporaries: fresh private files and scratch folders under one recognisable name, and the sweep
+// that removes those a killed writer left behind without ever touching a live writer's or anyone
+// else's.
 #include "platform/core/temp_file.h"
 
 #include <fcntl.h>
@@ -45,14 +46,26 @@ TEST(TempFile, FreshPrivateFileBesideTheTargetNamedForItsOwner) {
     ASSERT_GT(myStart, 0);
     for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{0277}}) {
         SCOPED_TRACE(mask);
-        std::string first, second;
+        std::string first, second, folder;
         const mode_t old = ::umask(mask);
         const int a = zbq::createTempFile(dir.file("data.zbq"), first);
         const int b = zbq::createTempFile(dir.file("data.zbq"), second);
+        const int c = zbq::createTempFolder(dir.file("data.zbq"), folder);
         ::umask(old);
         ASSERT_GE(a, 0);
         ASSERT_GE(b, 0);
+        ASSERT_GE(c, 0);
         EXPECT_NE(first, second);
+        // A scratch folder is named as the temporaries are, private whatever the umask.
+        EXPECT_NE(folder, first);
+        EXPECT_EQ(zbq::parentFolder(folder), dir.path());
+        EXPECT_TRUE(zbq::parseTempFileName(folder.substr(dir.path().size() + 1)));
+        struct stat folderStat {};
+        ASSERT_EQ(::fstat(c, &folderStat), 0);
+        EXPECT_TRUE(S_ISDIR(folderStat.st_mode));
+        EXPECT_EQ(folderStat.st_mode & 0777, 0700u);
+        ::close(c);
+        ::rmdir(folder.c_str());
         EXPECT_EQ(zbq::parentFolder(first), dir.path());
         const std::string name = first.substr(dir.path().size() + 1);
         EXPECT_TRUE(name.starts_with(".data.zbq.zbq-tmp.")) << name;
@@ -129,9 +142,19 @@ TEST(StaleTempFiles, OnlyThoseWhoseOwnerIsGoneAreRemoved) {
     }
     for (const Case& c : cases)
         writeFile(dir.file(c.name), "x");
-    // Not regular files of ours: a folder and a link under the pattern, left alone.
-    const std::string folder = tempName("f.zbq", gone, 1);
-    ASSERT_EQ(::mkdir(dir.file(folder).c_str(), 0755), 0);
+    // A scratch folder whose owner is gone goes with its files; one holding a folder stays, as
+    // does one in use.
+    const std::string stale = tempName("s.zbq", gone, 1);
+    ASSERT_EQ(::mkdir(dir.file(stale).c_str(), 0700), 0);
+    writeFile(dir.file(stale) + "/tmp.x1y2z3", "scratch");
+    writeFile(dir.file(stale) + "/tmp.a1b2c3", "scratch");
+    const std::string nested = tempName("n.zbq", gone, 1);
+    ASSERT_EQ(::mkdir(dir.file(nested).c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((dir.file(nested) + "/inner").c_str(), 0700), 0);
+    const std::string live = tempName("l.zbq", me, myStart);
+    ASSERT_EQ(::mkdir(dir.file(live).c_str(), 0700), 0);
+    writeFile(dir.file(live) + "/tmp.in-use", "scratch");
+    // Not files or folders of ours: a link under the pattern, left alone.
     writeFile(dir.file("target"), "keep");
     const std::string link = tempName("g.zbq", gone, 1);
     ASSERT_EQ(::symlink(dir.file("target").c_str(), dir.file(link).c_str()), 0);
@@ -142,13 +165,15 @@ TEST(StaleTempFiles, OnlyThoseWhoseOwnerIsGoneAreRemoved) {
         ASSERT_EQ(::chown(dir.file(foreign).c_str(), 65534, 65534), 0);
     }
 
-    int expected = 0;
+    int expected = 1;  // the stale scratch folder
     for (const Case& c : cases)
         expected += c.removed;
     EXPECT_EQ(zbq::removeStaleTempFiles(dir.path()), expected);
     for (const Case& c : cases)
         EXPECT_EQ(std::filesystem::exists(dir.file(c.name)), !c.removed) << c.name;
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file(folder)));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(stale)));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file(nested) + "/inner"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file(live) + "/tmp.in-use"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file(link)));
     EXPECT_EQ(readFile(dir.file("target")), "keep");
     if (!foreign.empty()) {

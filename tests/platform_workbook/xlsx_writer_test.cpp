@@ -3,6 +3,7 @@
 #include "platform/workbook/xlsx_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,10 +11,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/platform_workbook/workbook_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -160,6 +163,37 @@ TEST(XlsxWriter, FailureLeavesTheOldFileAndNoScratch) {
     }
     std::string error;
     EXPECT_FALSE(writeXlsx(sampleBook(), dir.file("missing/g.xlsx"), &error));
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+    EXPECT_EQ(entriesIn(scratch.path()), 0u);
+}
+
+// The library names its own scratch files, which a kill would strand: they are made in a scratch
+// folder beside the target, never in the system's temporary folder, and the write leaves none.
+TEST(XlsxWriter, TheLibrarysScratchFilesAreMadeBesideTheTargetNeverInTheTemporaryFolder) {
+    TempDir dir;
+    TempDir scratch;
+    const TmpDirFor tmp(scratch.path());
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const int inTemp = ::inotify_add_watch(watch, scratch.path().c_str(), IN_CREATE);
+    const int beside = ::inotify_add_watch(watch, dir.path().c_str(), IN_CREATE);
+    ASSERT_GE(inTemp, 0);
+    ASSERT_GE(beside, 0);
+
+    std::string error;
+    ASSERT_TRUE(writeXlsx(sampleBook(), dir.file("g.xlsx"), &error)) << error;
+    std::map<int, std::vector<std::string>> created;
+    alignas(inotify_event) char events[8192];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            created[event->wd].emplace_back(event->len ? event->name : "");
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(created[inTemp], std::vector<std::string>{});
+    EXPECT_FALSE(created[beside].empty());
     EXPECT_EQ(entriesIn(dir.path()), 1u);
     EXPECT_EQ(entriesIn(scratch.path()), 0u);
 }

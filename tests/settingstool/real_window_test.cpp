@@ -331,6 +331,53 @@ TEST_F(RealWindow, WriteJustBeforeTheRenameIsAskedAboutAgain) {
     }
 }
 
+// Another program writes the file late twice: once before the Save's rename, and again after the
+// user said Yes to overwriting the first write. That Yes is no Yes to the second write: the Save
+// asks again, writing nothing meanwhile; Yes then keeps the second write outside the tool's
+// sections, Cancel leaves the file as the other program wrote it.
+TEST_F(RealWindow, ASecondLateWriteIsAskedAboutAgain) {
+    const std::string original = iniBytes(
+        {"[image]", "path=/srv/images", "[print]", "prt01=1,one,a.xlsx", "[OLAP]", "NODATA=-"});
+    // In place, of the same size: only the change time tells each.
+    const std::vector<std::string> theirs = {
+        iniBytes(
+            {"[image]", "path=/srv/images", "[print]", "prt01=1,one,a.xlsx", "[OLAP]", "NODATA=+"}),
+        iniBytes({"[image]", "path=/srv/images", "[print]", "prt01=1,one,a.xlsx", "[OLAP]",
+                  "NODATA=*"})};
+    for (const auto second : {QMessageBox::Yes, QMessageBox::Cancel}) {
+        SCOPED_TRACE(second == QMessageBox::Yes ? "Yes" : "Cancel");
+        open(original);
+        Boxes boxes({QMessageBox::Yes, second, QMessageBox::No});
+        ASSERT_TRUE(start());
+        dialog.model().setLinkFolder("/srv/other");
+        std::size_t writes = 0;
+        std::vector<std::string> atEachWrite;  // the file as each late write found it
+        dialog.model().setBeforeReplaceForTesting([&] {
+            if (writes == theirs.size()) return;
+            atEachWrite.push_back(ini());
+            const std::string& bytes = theirs[writes++];
+            const int fd = ::open(iniPath().c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+            ::close(fd);
+        });
+        pressSave();
+        EXPECT_EQ(writes, 2u);
+        // The Yes to the first write wrote nothing over it.
+        EXPECT_EQ(atEachWrite, (std::vector<std::string>{original, theirs[0]}));
+        if (second == QMessageBox::Yes) {
+            EXPECT_EQ(boxes.texts, (std::vector<QString>{kChanged, kChanged, kSaved}));
+            EXPECT_EQ(ini(), iniBytes({"[image]", "path=/srv/other", "[print]",
+                                       "prt01=1,one,a.xlsx", "[OLAP]", "NODATA=*"}));
+        } else {
+            EXPECT_EQ(boxes.texts, (std::vector<QString>{kChanged, kChanged}));
+            EXPECT_EQ(ini(), theirs[1]);
+        }
+        EXPECT_EQ(scratchFiles(folder_->dir.path()), std::vector<std::string>{});
+        dialog.model().setBeforeReplaceForTesting(nullptr);
+    }
+}
+
 // A file that both programs read with LF line ends would pass their limit with the CR LF a Save
 // writes: the Save is refused with the system's text for it, and the file stays as it was.
 TEST_F(RealWindow, SaveThatWouldPassTheSizeLimitIsRefused) {
