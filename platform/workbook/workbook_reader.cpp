@@ -117,9 +117,20 @@ std::unique_ptr<WorkbookReader> WorkbookReader::open(const std::string& path, Re
     }
     static constexpr unsigned char kZip[4] = {'P', 'K', 3, 4};
     static constexpr unsigned char kCompound[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    if (got >= 4 && std::memcmp(head, kZip, 4) == 0) return detail::openXlsx(path, stage, failure);
+    // A workbook without a worksheet has nothing an import could take: that is said rather
+    // than listing nothing.
+    auto listed = [&](std::unique_ptr<WorkbookReader> book) {
+        if (book && book->sheets().empty()) {
+            detail::fail(failure, stage, ReadError::NotWorkbook,
+                         path + ": the workbook holds no sheet");
+            return std::unique_ptr<WorkbookReader>();
+        }
+        return book;
+    };
+    if (got >= 4 && std::memcmp(head, kZip, 4) == 0)
+        return listed(detail::openXlsx(path, stage, failure));
     if (got == 8 && std::memcmp(head, kCompound, 8) == 0)
-        return detail::openXls(path, stage, failure);
+        return listed(detail::openXls(path, stage, failure));
     if (detail::isOldBiff(
             std::string_view(reinterpret_cast<const char*>(head), static_cast<std::size_t>(got)))) {
         detail::fail(failure, stage, ReadError::TooOld,

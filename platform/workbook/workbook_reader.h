@@ -33,7 +33,7 @@ enum class ReadStage { ListSheets, ReadItems, ReadData };
 enum class ReadError {
     None,
     CannotOpen,   // no such file, or not readable
-    NotWorkbook,  // neither a zip package nor a compound file, or no workbook inside
+    NotWorkbook,  // neither a zip package nor a compound file, no workbook or no worksheet inside
     TooOld,       // a .xls workbook older than Excel 5 (BIFF2-BIFF4)
     Damaged,      // truncated, bad XML, a part missing, cells out of order or out of range
     TooLarge,     // a part held whole over zip_package.h's limits
@@ -127,8 +127,9 @@ public:
     // Larger files are refused before a byte is read: no workbook an import can take comes
     // near it (a sheet holds at most 1,048,576 rows; a .xls file at most 65,536).
     static constexpr std::uint64_t kMaxFileSize = std::uint64_t{2} << 30;
-    // The workbook at `path` (UTF-8), its worksheets listed; nullptr with `failure` set. Only a
-    // regular file is read: anything else (a FIFO, a device, a folder) is refused unread.
+    // The workbook at `path` (UTF-8), its worksheets listed; nullptr with `failure` set, also for
+    // a workbook that holds no worksheet. Only a regular file is read: anything else (a FIFO, a
+    // device, a folder) is refused unread.
     static std::unique_ptr<WorkbookReader> open(const std::string& path, ReadStage stage,
                                                 ReadFailure* failure);
 

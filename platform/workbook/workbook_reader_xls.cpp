@@ -29,6 +29,8 @@ namespace zbq::workbook::detail {
 namespace {
 
 constexpr uint16_t kFormula = 0x0006;
+constexpr uint16_t kFormula3 = 0x0206;  // the ids of older formats, which some writers keep
+constexpr uint16_t kFormula4 = 0x0406;
 constexpr uint16_t kEof = 0x000A;
 constexpr uint16_t kDateMode = 0x0022;
 constexpr uint16_t kFilePass = 0x002F;
@@ -218,6 +220,14 @@ public:
         if (cd_ == reinterpret_cast<iconv_t>(-1)) return out;
         ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char buf[1024];
+        // Some converters (Vietnamese, Hebrew) hold a letter back in case a combining mark
+        // follows it: the end of the text, or a byte they stop at, lets it out.
+        auto flush = [&] {
+            char* o = buf;
+            std::size_t oLeft = sizeof buf;
+            ::iconv(cd_, nullptr, nullptr, &o, &oLeft);
+            out.append(buf, static_cast<std::size_t>(o - buf));
+        };
         char* in = const_cast<char*>(bytes.data());
         std::size_t inLeft = bytes.size();
         while (inLeft > 0) {
@@ -226,12 +236,13 @@ public:
             const std::size_t rc = ::iconv(cd_, &in, &inLeft, &o, &oLeft);
             out.append(buf, static_cast<std::size_t>(o - buf));
             if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+                flush();
                 appendUtf8(out, 0xFFFD);  // a byte the code page does not map, or cut short
                 ++in;
                 --inLeft;
-                ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
             }
         }
+        flush();
         return out;
     }
 
@@ -282,15 +293,33 @@ private:
     std::size_t at_;
 };
 
+// Whether `more`, each piece a flag byte (0 or 1) and characters at the width it gives, holds
+// exactly the `left` characters still to come, none cut between pieces.
+bool flaggedPiecesHold(uint32_t left, const std::vector<std::string_view>& more) {
+    std::size_t chars = left;
+    for (std::string_view piece : more) {
+        if (piece.empty()) continue;
+        const auto flags = static_cast<unsigned char>(piece[0]);
+        if ((flags & 0xFE) != 0) return false;
+        const std::size_t width = flags + 1u, bytes = piece.size() - 1;
+        if (bytes % width != 0 || bytes / width > chars) return false;
+        chars -= bytes / width;
+    }
+    return chars == 0;
+}
+
 // A BIFF8 text's characters after its header: `first` holds the start, `more` the CONTINUE
 // records after it. Each continuation starts with a flag byte giving its width, except in the
 // form some writers use for formula texts, whose bytes go on without one: taken to be that form
-// where the bytes left hold exactly the characters left at the first piece's width.
+// where the bytes left hold exactly the characters left at the first piece's width and do not
+// read as flagged pieces that hold them exactly (where both fit, the flags decide: a last
+// character written one byte wide after two-byte ones would otherwise pair with its flag).
 // False when the pieces hold fewer characters than the text has.
 bool continuedText(UnicodeText& text, std::string_view first, bool wide,
                    const std::vector<std::string_view>& more, bool plainForm, std::string& out) {
     text.take(first, wide);
-    if (!text.done() && plainForm) {
+    const bool evenCut = first.size() % (wide ? 2 : 1) == 0;
+    if (!text.done() && plainForm && !(evenCut && flaggedPiecesHold(text.left(), more))) {
         std::size_t rest = 0;
         for (std::string_view piece : more)
             rest += piece.size();
@@ -339,6 +368,13 @@ public:
             }
         }
         return true;
+    }
+    bool atEnd() {
+        while (piece_ < pieces_.size() && at_ == pieces_[piece_].size()) {
+            ++piece_;
+            at_ = 0;
+        }
+        return piece_ == pieces_.size();
     }
     bool number(uint32_t& v, int bytes) {
         v = 0;
@@ -485,6 +521,26 @@ bool recordText(const XlsWorkbook& book, std::string_view data, std::size_t at, 
     return continuedText(text, data.substr(at), (flags & 1) != 0, more, plainForm, out);
 }
 
+// A FORMAT record's code. Some writers count a character more than they write; a format only
+// says how a number is shown, so the characters there are taken. A header cut short is damage.
+bool numberFormatCode(const XlsWorkbook& book, std::string_view data, std::string& out) {
+    if (recordText(book, data, 2, book.biff8() ? 2 : 1, {}, false, out)) return true;
+    if (!book.biff8()) {
+        if (data.size() < 3) return false;
+        out = book.codePage().toUtf8(data.substr(3));
+        return true;
+    }
+    if (data.size() < 5) return false;
+    const auto flags = static_cast<unsigned char>(data[4]);
+    if (flags & 0x0C) return false;  // runs or readings after the characters: no telling where
+    const bool wide = (flags & 1) != 0;
+    const std::string_view chars = data.substr(5);
+    UnicodeText text(static_cast<uint32_t>(chars.size() / (wide ? 2 : 1)));
+    text.take(chars, wide);
+    out = text.finish();
+    return true;
+}
+
 bool XlsWorkbook::list(ReadStage stage, ReadFailure* failure) {
     Records records(stream_, 0);
     Record r;
@@ -553,7 +609,7 @@ bool XlsWorkbook::list(ReadStage stage, ReadFailure* failure) {
     std::unordered_map<uint16_t, std::string> custom;
     for (const auto& [id, data] : formatRecords) {
         std::string code;
-        if (!recordText(*this, data, 2, biff8_ ? 2 : 1, {}, false, code))
+        if (!numberFormatCode(*this, data, code))
             return damaged(stage, failure, "a number format cut short");
         custom[id] = std::move(code);
     }
@@ -599,11 +655,13 @@ bool XlsWorkbook::readShared(const std::vector<std::string_view>& pieces, ReadSt
     std::size_t bytes = 0;
     for (std::string_view p : pieces)
         bytes += p.size();
-    // Each string takes at least three bytes of the table: a count past that lies.
-    if (unique > bytes / 3) return damaged(stage, failure, "more shared strings than it holds");
-    sharedEnds_.reserve(unique);
-    sharedHeld_.reserve(unique);
-    for (uint32_t i = 0; i < unique; ++i) {
+    // Each string takes at least three bytes of the table. Some writers' count says more
+    // strings than the table holds: those there are read, and a cell naming one past them is
+    // refused as damage.
+    const auto held = static_cast<uint32_t>(std::min<std::size_t>(unique, bytes / 3));
+    sharedEnds_.reserve(held);
+    sharedHeld_.reserve(held);
+    for (uint32_t i = 0; i < unique && !in.atEnd(); ++i) {
         uint32_t count = 0, flags = 0, runs = 0, phonetic = 0;
         if (!in.number(count, 2) || !in.number(flags, 1) ||
             ((flags & 0x08) && !in.number(runs, 2)) || ((flags & 0x04) && !in.number(phonetic, 4)))
@@ -649,6 +707,17 @@ bool XlsSheet::walk(ReadStage stage, ReadFailure* failure, std::vector<SheetMerg
     // to its formula may come between.
     std::optional<XlsCell> awaiting;
     auto add = [&](const XlsCell& c) { stop = stop || !onCell(c, std::string_view()); };
+    // A number that is none (NaN, an infinity) is the error spreadsheet programs show for it,
+    // whichever record holds it.
+    auto addNumber = [&](XlsCell c, double v) {
+        if (std::isfinite(v)) {
+            c.number = v;
+        } else {
+            c.value = XlsValue::Error;
+            c.text = 0x24;  // #NUM!
+        }
+        add(c);
+    };
     // A worksheet of these formats has 256 columns: a cell past them is damage.
     auto cellAt = [&](std::string_view data, XlsCell& c) {
         const uint32_t column = u16(data, 2) + 1u;
@@ -685,15 +754,12 @@ bool XlsSheet::walk(ReadStage stage, ReadFailure* failure, std::vector<SheetMerg
             case kNumber:
                 if (d.size() < 14) return damaged("a number cut short");
                 if (!cellAt(d, c)) return damaged("a cell past the last column");
-                c.number = f64(d, 6);
-                if (!std::isfinite(c.number)) return damaged("a number that is none");
-                add(c);
+                addNumber(c, f64(d, 6));
                 break;
             case kRk:
                 if (d.size() < 10) return damaged("a number cut short");
                 if (!cellAt(d, c)) return damaged("a cell past the last column");
-                c.number = rkValue(u32(d, 6));
-                add(c);
+                addNumber(c, rkValue(u32(d, 6)));
                 break;
             case kMulRk: {
                 if (d.size() < 6 || (d.size() - 6) % 6 != 0)
@@ -706,8 +772,7 @@ bool XlsSheet::walk(ReadStage stage, ReadFailure* failure, std::vector<SheetMerg
                     if (column >= kColumns) return damaged("a cell past the last column");
                     m.column = static_cast<uint16_t>(column + 1);
                     m.xf = u16(d, 4 + 6 * i);
-                    m.number = rkValue(u32(d, 6 + 6 * i));
-                    add(m);
+                    addNumber(m, rkValue(u32(d, 6 + 6 * i)));
                 }
                 break;
             }
@@ -747,12 +812,16 @@ bool XlsSheet::walk(ReadStage stage, ReadFailure* failure, std::vector<SheetMerg
                 }
                 break;
             }
-            case kFormula: {
-                if (d.size() < 20) return damaged("a formula cut short");
+            case kFormula:
+            case kFormula3:
+            case kFormula4: {
+                // The older ids' records end sooner; the cell and its result stand where they do
+                // in FORMULA.
+                if (d.size() < (r.type == kFormula ? 20u : 16u))
+                    return damaged("a formula cut short");
                 if (!cellAt(d, c)) return damaged("a cell past the last column");
                 if (u16(d, 12) != 0xFFFF) {
-                    c.number = f64(d, 6);
-                    if (std::isfinite(c.number)) add(c);
+                    addNumber(c, f64(d, 6));
                     break;
                 }
                 switch (static_cast<unsigned char>(d[6])) {

@@ -769,10 +769,14 @@ bool XlsxSheet::makeCell(const SkimmedCell& raw, ReadStage stage, ReadFailure* f
         number = static_cast<double>(v[0] == '-' ? -whole : whole);
     } else {
         const auto res = std::from_chars(v.data(), v.data() + v.size(), number);
-        if (v.empty() || res.ec != std::errc() || res.ptr != v.data() + v.size() ||
-            !std::isfinite(number))
+        if (v.empty() || res.ec != std::errc() || res.ptr != v.data() + v.size())
             return fail(failure, stage, ReadError::Damaged,
                         part_ + ": a number that is none at " + cellName(raw.column, raw.row));
+        if (!std::isfinite(number)) {  // NaN or an infinity: as the .xls reader reads one
+            cell.kind = CellKind::Error;
+            cell.text.assign("#NUM!");
+            return true;
+        }
     }
     cell.kind = CellKind::Number;
     cell.number = number;

@@ -444,11 +444,6 @@ std::vector<Damage> damages() {
              assembled(p, sheetXml(R"(<row r="1"><c r="A1"><v>12x</v></c></row>)"));
          },
          FailsAt::ReadRows, ReadError::Damaged},
-        {"a number that is not finite",
-         [](const std::string& p, const TempDir&) {
-             assembled(p, sheetXml(R"(<row r="1"><c r="A1"><v>inf</v></c></row>)"));
-         },
-         FailsAt::ReadRows, ReadError::Damaged},
     };
 }
 

@@ -133,8 +133,9 @@ zbq::test::AssembledBook handMadeBook() {
     // A dimension that lies, cells without r (their place follows the previous cell), a row
     // without r, formulas with cached values of each type and one without, inline strings with
     // runs and a phonetic reading, escaped characters, a value hidden under a merge, a '>' and
-    // the other quote inside an attribute value; this sheet and the strings open with a UTF-8
-    // byte-order mark, as some writers make them.
+    // the other quote inside an attribute value, numbers that are none (NaN, an infinity); this
+    // sheet and the strings open with a UTF-8 byte-order mark, as some writers make them; the
+    // strings' counts overstate what the table holds, as some writers' do.
     book.sheets.emplace_back(
         "手",
         "\xEF\xBB\xBF"
@@ -148,7 +149,8 @@ zbq::test::AssembledBook handMadeBook() {
         R"(<x:c s="1"><x:f>X</x:f><x:v>60</x:v></x:c><x:c s="2"><x:f>Y</x:f></x:c><x:c s="3"><x:v>45000</x:v></x:c>)"
         R"(<x:c s="4"><x:v>7</x:v></x:c><x:c s="9"><x:v>8</x:v></x:c></x:row>)"
         R"(<x:row r="5" spans="1:9" x:note='a>"b'><x:c r="D5" t="inlineStr"><x:is><x:r><x:t>ri</x:t></x:r><x:r><x:rPr/><x:t>ch</x:t></x:r>)"
-        R"(<x:rPh sb="0" eb="1"><x:t>ルビ</x:t></x:rPh></x:is></x:c><x:c r="E5"><x:v>1</x:v></x:c><x:c r="F5"><x:v>2</x:v></x:c></x:row>)"
+        R"(<x:rPh sb="0" eb="1"><x:t>ルビ</x:t></x:rPh></x:is></x:c><x:c r="E5"><x:v>1</x:v></x:c><x:c r="F5"><x:v>2</x:v></x:c>)"
+        R"(<x:c r="G5"><x:v>NaN</x:v></x:c><x:c r="H5"><x:v>-INF</x:v></x:c></x:row>)"
         R"(<x:row r="6"><x:c r="A6"><x:is><x:t>untyped</x:t></x:is></x:c>)"
         R"(<x:c r="B6" s="1"><x:v>9223372036854775808</x:v></x:c><x:c r="C6" s="1"/>)"
         R"(<x:c r="D6" t="n"><x:is><x:t>typed</x:t></x:is></x:c></x:row>)"
@@ -156,7 +158,7 @@ zbq::test::AssembledBook handMadeBook() {
     book.sheets.emplace_back("空", zbq::test::sheetXml(R"(<row r="1"><c r="A1" s="1"/></row>)"));
     book.sharedStrings =
         "\xEF\xBB\xBF"
-        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2">)"
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="7668" uniqueCount="7668">)"
         R"(<si><r><t>漢</t></r><r><rPr><b/></rPr><t>字</t></r><rPh sb="0" eb="2"><t>カンジ</t></rPh><phoneticPr fontId="1"/></si>)"
         R"(<si><t>a_x000D__x000A_b</t></si></sst>)";
     book.styles =
@@ -268,6 +270,8 @@ std::vector<Fixture> fixtures() {
              {"手", "I3", K::Number, "8", "G/標準"},
              {"手", "D5", K::Text, "rich", "G/標準"},
              {"手", "E5", K::Number, "1", "G/標準"},
+             {"手", "G5", K::Error, "#NUM!", "G/標準"},
+             {"手", "H5", K::Error, "#NUM!", "G/標準"},
              // An inline string read whatever t says, and a date serial past any date (from
              // 2^63 up, beyond a 64-bit day count) read as the number it is.
              {"手", "A6", K::Text, "untyped", "G/標準"},

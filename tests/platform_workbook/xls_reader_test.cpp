@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "platform/core/cp932.h"
@@ -227,10 +228,11 @@ std::string wideA(int count) {
 
 // Shared strings run on over CONTINUE records: cut anywhere in a text (each continuation starting
 // with its own flag byte, the width changing between them), a two-byte character cut in half,
-// texts far longer than one record; the strings after each still in their places.
+// texts far longer than one record, rich-text runs and readings after a text; the strings after
+// each still in their places.
 TEST(XlsReader, ReadsSharedStringsRunOnOverContinueRecords) {
     TempDir dir;
-    const std::string head = le32(4) + le32(4);
+    const std::string head = le32(5) + le32(5);
     std::string sst = head;
     // 1: 17,000 ASCII characters over three records.
     sst += le16(17000) + '\0' + std::string(8000, 'x');
@@ -247,12 +249,14 @@ TEST(XlsReader, ReadsSharedStringsRunOnOverContinueRecords) {
     cont5 += le16(2) + '\x0D' + le16(1) + le32(6) + utf16("表");
     std::string cont6 = '\1' + utf16("示") + std::string(4, 'r');
     std::string cont7 = std::string(6, 'p');
+    // 5: after the readings of 4.
+    cont7 += text16("後");
     Book book;
     book.globals = record(kSst, sst) + record(kContinue, cont1) + record(kContinue, cont2) +
                    record(kContinue, cont3) + record(kContinue, cont4) + record(kContinue, cont5) +
                    record(kContinue, cont6) + record(kContinue, cont7);
     std::string s;
-    for (uint16_t i = 0; i < 4; ++i)
+    for (uint16_t i = 0; i < 5; ++i)
         s += record(kLabelSst, cell(i, 0) + le32(i));
     book.sheets = {{"S", s}};
     const Read r = readBook(dir, book);
@@ -261,6 +265,7 @@ TEST(XlsReader, ReadsSharedStringsRunOnOverContinueRecords) {
                        {"S!A2", CellKind::Text, repeat("あ", 8300), nullptr},
                        {"S!A3", CellKind::Text, "漢abc字d", nullptr},
                        {"S!A4", CellKind::Text, "表示", nullptr},
+                       {"S!A5", CellKind::Text, "後", nullptr},
                    });
 }
 
@@ -291,6 +296,9 @@ TEST(XlsReader, ReadsLongFormulaTextsInEitherContinuationForm) {
         {"the width changing at a flag byte",
          {le16(6) + '\0' + "abc", '\1' + utf16("あいう")},
          "abcあいう"},
+        {"two bytes a character, the last one one byte wide after its flag",
+         {le16(3) + '\1' + wideA(2), std::string("\0a", 2)},
+         "ああa"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -307,8 +315,9 @@ TEST(XlsReader, ReadsLongFormulaTextsInEitherContinuationForm) {
     }
 }
 
-// Excel 5 and 95 workbooks: a stream named "Book", texts and sheet names in the workbook's code
-// page, formula results of every kind.
+// Excel 5 and 95 workbooks: a stream named "Book", texts, sheet names and number formats in the
+// workbook's code page (whole in those whose converter holds a letter back to the end; a code
+// page iconv lacks read as Windows' Western one), formula results of every kind.
 TEST(XlsReader, ReadsExcel95WorkbooksInTheirCodePage) {
     struct Case {
         uint16_t codePage;
@@ -322,13 +331,18 @@ TEST(XlsReader, ReadsExcel95WorkbooksInTheirCodePage) {
          "3\xB1"
          "1",
          "\xA7", "Gr°", "5×3±1", "§"},
+        {1258, "Implied", "Hanoi", "xyz", "Implied", "Hanoi", "xyz"},
+        {1255, "Shalom", "Tel Aviv", "xyz", "Shalom", "Tel Aviv", "xyz"},
+        {720, "Gr\xB0", "5\xD7", "\xA7", "Gr°", "5×", "§"},
     };
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codePage);
         Book book;
         book.biff8 = false;
-        book.globals = record(kCodePage, le16(c.codePage));
+        book.globals = record(kCodePage, le16(c.codePage)) +
+                       record(kFormat, le16(164) + '\7' + std::string("h:mm:ss"));
+        book.xfFormats = {0, 164};
         std::string s;
         s += record(kLabel, cell(0, 0) + le16(static_cast<uint16_t>(c.label.size())) + c.label);
         s += formulaNumber(1, 0, 42);
@@ -336,6 +350,7 @@ TEST(XlsReader, ReadsExcel95WorkbooksInTheirCodePage) {
              record(kString, le16(static_cast<uint16_t>(c.result.size())) + c.result);
         s += formulaSpecial(1, 2, 1, 1);
         s += record(kRk, cell(1, 3) + le32(43u << 2 | 2));
+        s += record(kNumber, cell(2, 0, 1) + f64(0.75));
         book.sheets = {{c.name, s}};
         const Read r = readBook(dir, book, "Book");
         ASSERT_EQ(r.sheets.size(), 1u);
@@ -345,12 +360,13 @@ TEST(XlsReader, ReadsExcel95WorkbooksInTheirCodePage) {
                         {(n + "A2").c_str(), CellKind::Number, "42", nullptr},
                         {(n + "B2").c_str(), CellKind::Text, c.resultUtf8, nullptr},
                         {(n + "C2").c_str(), CellKind::Boolean, "TRUE", nullptr},
-                        {(n + "D2").c_str(), CellKind::Number, "43", nullptr}});
+                        {(n + "D2").c_str(), CellKind::Number, "43", nullptr},
+                        {(n + "A3").c_str(), CellKind::Number, "18:00:00", "h:mm:ss"}});
     }
 }
 
-// Only worksheets are listed, hidden ones marked; a chart inside a sheet's records is passed over
-// by its own BOF and EOF, and the sheet's cells after it are read.
+// Only worksheets are listed, hidden and very hidden ones marked; a chart inside a sheet's records
+// is passed over by its own BOF and EOF, and the sheet's cells after it are read.
 TEST(XlsReader, ListsWorksheetsOnlyAndPassesOverSubstreams) {
     TempDir dir;
     Book book;
@@ -363,16 +379,20 @@ TEST(XlsReader, ListsWorksheetsOnlyAndPassesOverSubstreams) {
         {"hidden", record(kNumber, cell(0, 0) + f64(3)), 1},
         {"dialog", record(0x0081, le16(0x0010)) + record(kNumber, cell(0, 0) + f64(4))},
         {"macro", record(kNumber, cell(0, 0) + f64(6)), 0, 1, 0x0040},
+        {"veryhidden", record(kNumber, cell(0, 0) + f64(7)), 2},
     };
     const Read r = readBook(dir, book);
-    ASSERT_EQ(r.sheets.size(), 2u);
+    ASSERT_EQ(r.sheets.size(), 3u);
     EXPECT_EQ(r.sheets[0].name, "data");
     EXPECT_FALSE(r.sheets[0].hidden);
     EXPECT_EQ(r.sheets[1].name, "hidden");
     EXPECT_TRUE(r.sheets[1].hidden);
+    EXPECT_EQ(r.sheets[2].name, "veryhidden");
+    EXPECT_TRUE(r.sheets[2].hidden);
     expectCells(r, {{"data!A1", CellKind::Number, "1", nullptr},
                     {"data!A2", CellKind::Number, "2", nullptr},
-                    {"hidden!A1", CellKind::Number, "3", nullptr}});
+                    {"hidden!A1", CellKind::Number, "3", nullptr},
+                    {"veryhidden!A1", CellKind::Number, "7", nullptr}});
     EXPECT_EQ(r.ranges.at("data"), (UsedRange{1, 2, 1, 1}));
 }
 
@@ -430,6 +450,22 @@ TEST(XlsReader, RefusesDamageInsteadOfReadingShort) {
         {"a shared string past the table",
          [&] { return compound(oneSheet(record(kLabelSst, cell(0, 0) + le32(0)))); }, At::Sheet,
          ReadError::Damaged},
+        {"a shared string past those a table whose count overstates them holds",
+         [&] {
+             Book book;
+             book.globals = record(kSst, le32(5) + le32(5) + text16("a"));
+             book.sheets = {{"S", record(kLabelSst, cell(0, 0) + le32(1))}};
+             return compound(stream(book));
+         },
+         At::Sheet, ReadError::Damaged},
+        {"a shared string table cut inside a string",
+         [&] {
+             Book book;
+             book.globals = record(kSst, le32(2) + le32(2) + text16("a") + le16(5) + '\0' + "bc");
+             book.sheets = {{"S", cells}};
+             return compound(stream(book));
+         },
+         At::Open, ReadError::Damaged},
         {"a sheet entry pointing past the stream",
          [&] {
              std::string s = oneSheet(cells);
@@ -525,5 +561,130 @@ TEST(XlsReader, ReadsTheRowsAskedForWhateverTheRecordOrder) {
         EXPECT_EQ(rowsOf(1, 1048576, 99), "2:-,1,-, 3:-,-,-, 4:3,-,4, 5:-,-,-, 6:-,5,-, ");
         EXPECT_EQ(rowsOf(3, 4, 99), "3:-,-,-, 4:3,-,4, ");
         EXPECT_EQ(rowsOf(4, 1048576, 1), "4:3,-,4, ");
+    }
+}
+
+// Tables whose counts say more than they hold, as some writers make them: a number format one
+// character short of its count (in each text form) is read as far as it goes, and a shared string
+// table whose count overstates its strings gives those it holds.
+TEST(XlsReader, ReadsWhatTablesThatOverstateTheirCountsHold) {
+    struct Case {
+        const char* what;
+        bool biff8;
+        std::string format;  // the FORMAT record's data after its id
+        const char* code;    // as read, UTF-8
+        const char* shown;   // 45000 in it
+    };
+    const std::string wide = utf16("yyyy\"年\"m\"月\"");
+    const Case cases[] = {
+        {"one byte a character", true, le16(9) + '\0' + "yyyy/m/d", "yyyy/m/d", "2023/3/15"},
+        {"two bytes a character", true, le16(12) + '\1' + wide, "yyyy\"年\"m\"月\"", "2023/3/15"},
+        {"Excel 95", false, std::string("\x09yyyy/m/d", 9), "yyyy/m/d", "2023/3/15"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Book book;
+        book.biff8 = c.biff8;
+        book.xfFormats = {0, 164};
+        book.globals = record(kFormat, le16(164) + c.format);
+        std::string s = record(kNumber, cell(0, 0, 1) + f64(45000));
+        if (c.biff8) {
+            book.globals += record(kSst, le32(7668) + le32(7668) + text16("一") + text16("two"));
+            s += record(kLabelSst, cell(1, 0) + le32(1)) + record(kLabelSst, cell(1, 1) + le32(0));
+        }
+        book.sheets = {{"S", s}};
+        const Read r = readBook(dir, book, c.biff8 ? "Workbook" : "Book");
+        std::vector<Want> wants{{"S!A1", CellKind::Number, c.shown, c.code}};
+        if (c.biff8) {
+            wants.push_back({"S!A2", CellKind::Text, "two", nullptr});
+            wants.push_back({"S!B2", CellKind::Text, "一", nullptr});
+        }
+        expectCells(r, wants);
+    }
+}
+
+// FORMULA records under the ids of older formats, as some writers keep them in an Excel 97
+// workbook, are read as formulas: number, boolean and text results.
+TEST(XlsReader, ReadsFormulasUnderTheirOlderRecordIds) {
+    auto renamed = [](std::string formula, uint16_t id) { return formula.replace(0, 2, le16(id)); };
+    Book book;
+    book.xfFormats = {0, 14};
+    std::string s = record(kNumber, cell(0, 0) + f64(3)) + record(kNumber, cell(0, 1) + f64(2));
+    s += renamed(formulaNumber(0, 2, 38353, 1), 0x0406);
+    s += renamed(formulaSpecial(1, 0, 1, 1), 0x0206);
+    s += renamed(formulaSpecial(1, 1, 0), 0x0406) + record(kString, text16("式"));
+    // The older layout ends after the result's flags.
+    s += record(0x0206, cell(1, 2) + f64(4.5) + le16(0));
+    book.sheets = {{"S", s}};
+    TempDir dir;
+    const Read r = readBook(dir, book);
+    expectCells(r, {{"S!A1", CellKind::Number, "3", nullptr},
+                    {"S!B1", CellKind::Number, "2", nullptr},
+                    {"S!C1", CellKind::Number, "2005/1/1", "yyyy/m/d"},
+                    {"S!A2", CellKind::Boolean, "TRUE", nullptr},
+                    {"S!B2", CellKind::Text, "式", nullptr},
+                    {"S!C2", CellKind::Number, "4.5", nullptr}});
+}
+
+// A number that is none (NaN, an infinity) reads as #NUM! in every record that can hold one.
+TEST(XlsReader, ReadsNumbersThatAreNoneAsNumErrors) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const uint32_t rkNan = 0x7FF80000u, rkInf = 0x7FF00000u;  // the high bits of a double
+    std::string s;
+    s += record(kNumber, cell(0, 0) + f64(nan));
+    s += record(kNumber, cell(0, 1) + f64(-inf));
+    s += record(kRk, cell(1, 0) + le32(rkNan));
+    s += record(kRk, cell(1, 1) + le32(rkInf | 1));  // divided by 100
+    s += record(kMulRk, cell(2, 0) + le32(rkInf) + le16(0) + le32(7u << 2 | 2) + le16(2));
+    s += formulaNumber(3, 0, nan);
+    s += formulaNumber(3, 1, inf);
+    Book book;
+    book.sheets = {{"S", s}};
+    TempDir dir;
+    const Read r = readBook(dir, book);
+    expectCells(r, {{"S!A1", CellKind::Error, "#NUM!", nullptr},
+                    {"S!B1", CellKind::Error, "#NUM!", nullptr},
+                    {"S!A2", CellKind::Error, "#NUM!", nullptr},
+                    {"S!B2", CellKind::Error, "#NUM!", nullptr},
+                    {"S!A3", CellKind::Error, "#NUM!", nullptr},
+                    {"S!B3", CellKind::Number, "7", nullptr},
+                    {"S!A4", CellKind::Error, "#NUM!", nullptr},
+                    {"S!B4", CellKind::Error, "#NUM!", nullptr}});
+}
+
+// A workbook without a worksheet, whether it has no sheet entry at all or its only entry points
+// at the workbook's globals, is refused at the sheet list as holding no sheet.
+TEST(XlsReader, SaysThatAWorkbookHoldsNoSheet) {
+    const std::string cells = record(kNumber, cell(0, 0) + f64(1));
+    auto atGlobals = [&] {
+        Book book;
+        book.sheets = {{"S", cells}};
+        std::string s = stream(book);
+        s.replace(s.find(std::string("\x85\x00", 2)) + 4, 4, le32(0));
+        return s;
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"no sheet entry", stream(Book{})},
+        {"the only entry pointing at the globals", atGlobals()},
+        {"a chart sheet only",
+         [&] {
+             Book book;
+             book.sheets = {{"chart", cells, 0, 2, 0x0020}};
+             return stream(book);
+         }()},
+    };
+    TempDir dir;
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        const std::string path = dir.file("n.xls");
+        writeCompound(path, "Workbook", bytes);
+        ReadFailure failure;
+        EXPECT_EQ(WorkbookReader::open(path, ReadStage::ListSheets, &failure), nullptr);
+        EXPECT_EQ(failure.error, ReadError::NotWorkbook);
+        EXPECT_NE(failure.detail.find("holds no sheet"), std::string::npos) << failure.detail;
+        EXPECT_EQ(readFailureMessage(failure, "n.xls"),
+                  literal("Excelのシート名の取得に失敗しました。処理を中止します。"));
     }
 }
