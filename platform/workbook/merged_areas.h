@@ -46,8 +46,10 @@ public:
     public:
         explicit Sweep(const MergedAreas& areas) : areas_(areas.areas_) {
             uint32_t columns = 0;
-            for (const Area& a : areas_)
+            for (const Area& a : areas_) {
                 columns = std::max(columns, std::min(boundsOf(a).lastColumn, kMaxColumn));
+                ticker_.tick(1);
+            }
             while (size_ < columns)
                 size_ *= 2;
             if (!areas_.empty()) reset();
@@ -122,16 +124,20 @@ private:
     // In place, by a counting sort on the first row: linear in the areas, pumped as it goes.
     void sortByFirstRow() {
         if (areas_.size() < 2) return;
+        PumpTicker ticker;
         uint32_t rows = 0;
-        for (const Area& a : areas_)
+        for (const Area& a : areas_) {
             rows = std::max(rows, boundsOf(a).firstRow);
+            ticker.tick(1);
+        }
         std::vector<uint32_t> next(std::size_t{rows} + 2, 0);
-        for (const Area& a : areas_)
+        for (const Area& a : areas_) {
             ++next[boundsOf(a).firstRow + 1];
+            ticker.tick(1);
+        }
         for (std::size_t r = 1; r < next.size(); ++r)
             next[r] += next[r - 1];
         const std::vector<uint32_t> end(next.begin() + 1, next.end());
-        PumpTicker ticker;
         for (uint32_t r = 0; r <= rows; ++r) {
             while (next[r] < end[r]) {
                 Area a = areas_[next[r]];
