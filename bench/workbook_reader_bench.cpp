@@ -4,6 +4,7 @@
 // (inflating the sheet, skimming it); and openpyxl's read-only reading of the same file for
 // comparison. A 1,000,000-row × 20-column workbook in the form a spreadsheet program saves,
 // read whole. .xls workbooks of 10,000 and 65,535 rows read whole, and xlrd reading the larger.
+// Sheets with a merged area on every row, .xls and .xlsx, each at two sizes.
 //
 // Each workbook is written once per run: the 100,000 rows by libxlsxwriter and the 1,000,000
 // rows by a generator of our own (below), both five columns each of integers, decimals, texts
@@ -456,6 +457,71 @@ void BM_XlsReadWhole(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(cells);
 }
 BENCHMARK(BM_XlsReadWhole)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// Merged areas on every row, as business sheets have them: .xls workbooks (xlwt) and .xlsx ones
+// (libxlsxwriter) of N rows × 10 columns with one area over columns B to D of each row, read
+// whole. The time grows with the rows, not with their square.
+const std::string& mergedPath(int rows, bool xlsx) {
+    static const BenchFolder folder;
+    static std::map<std::pair<int, bool>, std::string> paths;
+    if (auto known = paths.find({rows, xlsx}); known != paths.end()) return known->second;
+    const std::string p =
+        folder.path + "/merged" + std::to_string(rows) + (xlsx ? ".xlsx" : ".xls");
+    if (xlsx) {
+        lxw_workbook* wb = workbook_new(p.c_str());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "data");
+        for (int r = 0; r < rows; ++r) {
+            const auto row = static_cast<lxw_row_t>(r);
+            worksheet_merge_range(ws, row, 1, row, 3, "", nullptr);
+            for (lxw_col_t c = 0; c < 10; ++c)
+                if (c == 0 || c > 3) worksheet_write_number(ws, row, c, r * 10 + c, nullptr);
+        }
+        if (workbook_close(wb) != LXW_NO_ERROR) std::abort();
+    } else {
+        const std::string cmd =
+            "/usr/bin/python3 -c \"import sys, xlwt\n"
+            "wb = xlwt.Workbook()\n"
+            "ws = wb.add_sheet('data')\n"
+            "for r in range(int(sys.argv[2])):\n"
+            "    ws.write_merge(r, r, 1, 3, r)\n"
+            "    for c in (0, 4, 5, 6, 7, 8, 9): ws.write(r, c, r * 10 + c)\n"
+            "wb.save(sys.argv[1])\n\" '" +
+            p + "' " + std::to_string(rows);
+        if (std::system(cmd.c_str()) != 0) std::abort();
+    }
+    return paths[{rows, xlsx}] = p;
+}
+
+void BM_MergedRowsReadWhole(benchmark::State& state) {
+    const std::string& path = mergedPath(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::size_t cells = 0;
+    for (auto _ : state) {
+        ReadFailure failure;
+        auto book = WorkbookReader::open(path, ReadStage::ListSheets, &failure);
+        if (!book) std::abort();
+        auto sheet = book->openSheet(0, ReadStage::ReadData, &failure);
+        if (!sheet) std::abort();
+        cells = 0;
+        if (!sheet->readRows(
+                1, 1048576, ReadStage::ReadData,
+                [&](const RangeRow& row) {
+                    for (const ReadCell& c : row.cells)
+                        cells += c.kind != CellKind::Empty;
+                    return true;
+                },
+                &failure))
+            std::abort();
+        benchmark::DoNotOptimize(cells);
+    }
+    state.counters["cells"] = static_cast<double>(cells);
+}
+BENCHMARK(BM_MergedRowsReadWhole)
+    ->ArgNames({"rows", "xlsx"})
+    ->Args({16384, 0})
+    ->Args({65535, 0})
+    ->Args({65536, 1})
+    ->Args({262144, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // xlrd over the same .xls, every value of the sheet (the interpreter's start included).
 void BM_XlrdReadWhole(benchmark::State& state) {

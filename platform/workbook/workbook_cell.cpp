@@ -295,11 +295,11 @@ int proposeTypeChoice(const ReadCell& sample) {
     static const std::string dateCode = cp932::literal("yyyy/m/d");
     static const std::string timeCode = cp932::literal("h:mm:ss");
     static const std::string generalCode = cp932::literal("G/標準");
-    const std::string& f = sample.formatCode;
+    const std::string_view f = sample.formatCode;
     if (f == dateCode) return kDate;
     if (f == timeCode) return kTime;
     if (f == generalCode) return byValue;
-    if (f.find('.') != std::string::npos) return kFloat;
+    if (f.find('.') != std::string_view::npos) return kFloat;
     // Letters are looked for at character starts: a trail byte of a CP932 character may be one.
     for (std::string_view token : {"y", "m", "d"})
         if (cp932::find(f, token) != std::string::npos) return kString;

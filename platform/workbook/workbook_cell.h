@@ -22,9 +22,13 @@ enum class Temporal : uint8_t { None, Date, Time, DateTime };
 struct ReadCell {
     CellKind kind = CellKind::Empty;
     Temporal temporal = Temporal::None;
-    double number = 0;       // Number; Boolean as 0 or 1
-    std::string text;        // the text for the data file (CP932)
-    std::string formatCode;  // CP932, built-in formats in their Japanese form ("G/標準")
+    double number = 0;  // Number; Boolean as 0 or 1
+    std::string text;   // the text for the data file (CP932)
+    // The cell's number format (CP932, built-in formats in their Japanese form, "G/標準"): a
+    // view of the workbook's own table of formats, which every cell of a format names, so that
+    // a long format costs its bytes once, not once a cell. Valid while the WorkbookReader the
+    // cell was read through lives.
+    std::string_view formatCode;
 };
 
 // The code of a built-in number format id in its Japanese form; nullopt for an id that has no

@@ -67,6 +67,24 @@ inline bool parseCellRef(std::string_view ref, uint32_t& column, uint32_t& row) 
 // Calls the pump of setReadingPump, if any.
 void pumpWhileReading();
 
+// Calls the pump once per so much work, so that no stage of a reading, whatever the workbook,
+// goes long without letting the windows' messages through. A unit is about what a byte of a
+// record costs to read; a cell handed on counts kCellCost.
+class PumpTicker {
+public:
+    static constexpr std::size_t kUnitsPerPump = std::size_t{1} << 18;
+    static constexpr std::size_t kCellCost = 64;
+    void tick(std::size_t units) {
+        done_ += units;
+        if (done_ < kUnitsPerPump) return;
+        done_ = 0;
+        pumpWhileReading();
+    }
+
+private:
+    std::size_t done_ = 0;
+};
+
 // Sets `failure` (when given) and returns false, so that a failing step reads `return fail(...)`.
 bool fail(ReadFailure* failure, ReadStage stage, ReadError error, std::string detail,
           std::string sheet = {}, std::string cell = {});

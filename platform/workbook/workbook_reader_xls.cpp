@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "platform/core/cp932.h"
+#include "platform/workbook/merged_areas.h"
 #include "platform/workbook/workbook_reader_formats.h"
 
 namespace zbq::workbook::detail {
@@ -60,7 +61,14 @@ constexpr uint16_t kBiff8 = 0x0600;
 constexpr uint16_t kBiff5 = 0x0500;  // BIFF7 says the same
 constexpr uint16_t kGlobalsBof = 0x0005;
 constexpr uint32_t kColumns = 256;
+constexpr uint32_t kRows = 65536;
 constexpr uint16_t kWorksheetBof = 0x0010;
+
+// Sheet entries and number formats: as many as an .xlsx package may list, and far more than a
+// spreadsheet program writes; past them a workbook is refused before it costs the session.
+constexpr std::size_t kMaxSheetEntries = 10000;
+constexpr std::size_t kMaxFormats = std::size_t{1} << 16;
+constexpr std::size_t kMaxFormatBytes = std::size_t{2} << 20;
 
 uint16_t u16(std::string_view s, std::size_t at) {
     return static_cast<uint16_t>(static_cast<unsigned char>(s[at]) |
@@ -250,6 +258,39 @@ private:
     iconv_t cd_;
 };
 
+// The data of the CONTINUE records that follow a record, in order: walked as they are needed,
+// never listed, so that a stream of millions of empty ones costs no memory.
+class Continues {
+public:
+    Continues() = default;
+    // The records from `begin` to `end` of `stream`, every one whole and a CONTINUE.
+    Continues(std::string_view stream, std::size_t begin, std::size_t end)
+        : s_(stream), begin_(begin), end_(end) {}
+    class iterator {
+    public:
+        iterator(std::string_view s, std::size_t at) : s_(s), at_(at) {}
+        std::string_view operator*() const { return s_.substr(at_ + 4, u16(s_, at_ + 2)); }
+        iterator& operator++() {
+            const std::size_t size = 4 + std::size_t{u16(s_, at_ + 2)};
+            at_ += size;
+            ticker_.tick(size);
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return at_ != other.at_; }
+
+    private:
+        std::string_view s_;
+        std::size_t at_;
+        PumpTicker ticker_;
+    };
+    iterator begin() const { return iterator(s_, begin_); }
+    iterator end() const { return iterator(s_, end_); }
+
+private:
+    std::string_view s_;
+    std::size_t begin_ = 0, end_ = 0;
+};
+
 // One record: its type, its data, and where its header stands in the stream.
 struct Record {
     uint16_t type = 0;
@@ -272,25 +313,27 @@ public:
         r.data = s_.substr(at_ + 4, size);
         r.offset = at_;
         at_ += 4 + std::size_t{size};
+        ticker_.tick(4 + std::size_t{size});
         return Next::Record;
     }
-    // The data of each CONTINUE record right after the current one, taken.
-    std::vector<std::string_view> continues() {
-        std::vector<std::string_view> out;
+    // The CONTINUE records right after the current one, taken.
+    Continues continues() {
+        const std::size_t begin = at_;
         for (;;) {
             const std::size_t at = at_;
             Record r;
             if (next(r) != Next::Record || r.type != kContinue) {
                 at_ = at;
-                return out;
+                return Continues(s_, begin, at);
             }
-            out.push_back(r.data);
         }
     }
+    std::size_t at() const { return at_; }
 
 private:
     std::string_view s_;
     std::size_t at_;
+    PumpTicker ticker_;  // every walk of records lets the windows' messages through
 };
 
 // Whether `more`, each piece a flag byte (0 or 1) and characters at the width it gives, holds
@@ -315,8 +358,8 @@ bool flaggedPiecesHold(uint32_t left, const std::vector<std::string_view>& more)
 // read as flagged pieces that hold them exactly (where both fit, the flags decide: a last
 // character written one byte wide after two-byte ones would otherwise pair with its flag).
 // False when the pieces hold fewer characters than the text has.
-bool continuedText(UnicodeText& text, std::string_view first, bool wide,
-                   const std::vector<std::string_view>& more, bool plainForm, std::string& out) {
+bool continuedText(UnicodeText& text, std::string_view first, bool wide, const Continues& more,
+                   bool plainForm, std::string& out) {
     text.take(first, wide);
     const bool evenCut = first.size() % (wide ? 2 : 1) == 0;
     if (!text.done() && plainForm && !(evenCut && flaggedPiecesHold(text.left(), more))) {
@@ -346,26 +389,20 @@ bool continuedText(UnicodeText& text, std::string_view first, bool wide,
 // which the characters of a text that cross into the next record start there with a flag byte.
 class SstReader {
 public:
-    explicit SstReader(std::vector<std::string_view> pieces) : pieces_(std::move(pieces)) {}
+    SstReader(std::string_view first, const Continues& more)
+        : piece_(first), next_(more.begin()), end_(more.end()) {}
     bool byte(unsigned char& b) {
-        while (piece_ < pieces_.size() && at_ == pieces_[piece_].size()) {
-            ++piece_;
-            at_ = 0;
-        }
-        if (piece_ == pieces_.size()) return false;
-        b = static_cast<unsigned char>(pieces_[piece_][at_++]);
+        while (at_ == piece_.size())
+            if (!nextPiece()) return false;
+        b = static_cast<unsigned char>(piece_[at_++]);
         return true;
     }
     bool skip(std::size_t n) {
         while (n > 0) {
-            if (piece_ == pieces_.size()) return false;
-            const std::size_t here = std::min(n, pieces_[piece_].size() - at_);
+            if (at_ == piece_.size() && !nextPiece()) return false;
+            const std::size_t here = std::min(n, piece_.size() - at_);
             at_ += here;
             n -= here;
-            if (at_ == pieces_[piece_].size() && n > 0) {
-                ++piece_;
-                at_ = 0;
-            }
         }
         return true;
     }
@@ -387,23 +424,29 @@ public:
     }
     bool chars(UnicodeText& text, bool wide) {
         while (!text.done()) {
-            if (piece_ == pieces_.size()) return false;
-            if (at_ == pieces_[piece_].size()) {
-                if (++piece_ == pieces_.size()) return false;
-                at_ = 0;
+            if (at_ == piece_.size()) {
+                if (!nextPiece()) return false;
                 unsigned char flags;
                 if (!byte(flags)) return false;
                 wide = (flags & 1) != 0;
                 continue;
             }
-            at_ += text.take(pieces_[piece_].substr(at_), wide);
+            at_ += text.take(piece_.substr(at_), wide);
         }
         return true;
     }
 
 private:
-    std::vector<std::string_view> pieces_;
-    std::size_t piece_ = 0, at_ = 0;
+    bool nextPiece() {
+        if (!(next_ != end_)) return false;
+        piece_ = *next_;
+        ++next_;
+        at_ = 0;
+        return true;
+    }
+    std::string_view piece_;
+    Continues::iterator next_, end_;
+    std::size_t at_ = 0;
 };
 
 // A cell that holds a value, as the sheet's pass found it.
@@ -414,9 +457,15 @@ struct XlsCell {
     uint16_t column = 0;  // 1-based
     uint16_t xf = 0;
     XlsValue value = XlsValue::Number;
-    double number = 0;  // Number; Boolean 0 or 1
-    uint32_t text = 0;  // Shared: the string's index; Text: where in the sheet's texts; Error: code
-    uint32_t textSize = 0;
+    double number = 0;    // Number; Boolean 0 or 1
+    uint32_t text = 0;    // Shared: the string's index; Error: its code
+    uint32_t record = 0;  // where the record that holds it starts in the stream
+};
+
+// Where a sheet's merged areas stand: how many, and between which records.
+struct XlsMergeRecords {
+    std::size_t count = 0;
+    std::size_t first = 0, last = 0;
 };
 
 class XlsWorkbook;
@@ -429,25 +478,31 @@ public:
                   const std::function<bool(const RangeRow&)>& sink, ReadFailure* failure) override;
 
 private:
-    // One pass over the sheet's records, each valued cell handed to `onCell(cell, text)` (`text`
-    // the UTF-8 of a Text cell) until it returns false; merged areas into `merges` where given.
+    // One pass over the sheet's records from `from`, each valued cell handed to
+    // `onCell(cell, text)` (`text` the UTF-8 of a Text cell) until it returns false; where its
+    // merged areas stand into `merges` where given. From the sheet's BOF it walks the whole
+    // sheet; from a cell's record (as a walk of the whole sheet found it) that cell's records
+    // only.
     template <typename OnCell>
-    bool walk(ReadStage stage, ReadFailure* failure, std::vector<SheetMerge>* merges,
+    bool walk(ReadStage stage, ReadFailure* failure, std::size_t from, XlsMergeRecords* merges,
               OnCell&& onCell) const;
     bool makeCell(const XlsCell& c, std::string_view text, ReadStage stage, ReadFailure* failure,
                   ReadCell& cell) const;
-    bool covered(uint32_t column, uint32_t row) const;
+    // The merged areas of the records the first walk found them in.
+    void takeMerges(const XlsMergeRecords& where);
     bool readListed(uint32_t firstRow, uint32_t lastRow, ReadStage stage,
                     const std::function<bool(const RangeRow&)>& sink, ReadFailure* failure);
     const XlsWorkbook& book_;
     std::string name_;  // CP932
     std::size_t bof_ = 0;
-    std::vector<SheetMerge> merges_;
-    // A sheet whose rows come out of order is read into a list of its cells once; one in order
-    // is read from its records as the rows are asked for.
+    MergedAreas<XlsMerge> areas_;
+    // A sheet whose rows come out of order is read through an index of its cells' records by
+    // row (each record's start, row after row, in stream order within a row: the last record
+    // for a cell is the one in force), a few bytes a record; one in order is read from its
+    // records as the rows are asked for.
     bool listed_ = false;
-    std::vector<XlsCell> cells_;  // row by row, left to right
-    std::string texts_;           // UTF-8, back to back
+    std::vector<uint32_t> rowStart_;  // row r's records: records_[rowStart_[r], rowStart_[r+1])
+    std::vector<uint32_t> records_;
 };
 
 class XlsWorkbook final : public WorkbookReader {
@@ -474,7 +529,7 @@ public:
     }
 
 private:
-    bool readShared(const std::vector<std::string_view>& pieces, ReadStage stage,
+    bool readShared(std::string_view first, const Continues& more, ReadStage stage,
                     ReadFailure* failure);
     bool damaged(ReadStage stage, ReadFailure* failure, const std::string& why) const {
         return fail(failure, stage, ReadError::Damaged, name_ + ": " + why);
@@ -497,7 +552,7 @@ private:
 // BIFF8 one (a count, a flag byte, the characters, maybe run on in `more`), as UTF-8. False when
 // the record holds less than its count says.
 bool recordText(const XlsWorkbook& book, std::string_view data, std::size_t at, int countBytes,
-                const std::vector<std::string_view>& more, bool plainForm, std::string& out) {
+                const Continues& more, bool plainForm, std::string& out) {
     if (data.size() < at + countBytes) return false;
     const uint32_t count = countBytes == 1 ? static_cast<unsigned char>(data[at]) : u16(data, at);
     at += countBytes;
@@ -559,8 +614,10 @@ bool XlsWorkbook::list(ReadStage stage, ReadFailure* failure) {
     };
     std::vector<Bound> bounds;
     std::vector<std::pair<uint16_t, std::string_view>> formatRecords;
+    std::size_t formatBytes = 0;
     std::vector<uint16_t> xfFormatIds;
-    std::vector<std::string_view> sst;
+    std::optional<std::pair<std::string_view, Continues>> sst;
+    PumpTicker ticker;
     for (;;) {
         const Records::Next got = records.next(r);
         if (got == Records::Next::Cut) return damaged(stage, failure, "a record past the stream");
@@ -578,6 +635,10 @@ bool XlsWorkbook::list(ReadStage stage, ReadFailure* failure) {
                 break;
             case kBoundSheet:
                 if (r.data.size() < 8) return damaged(stage, failure, "a sheet entry cut short");
+                // The list the import shows must stay within what a workbook holds.
+                if (bounds.size() >= kMaxSheetEntries)
+                    return fail(failure, stage, ReadError::TooLarge,
+                                name_ + ": more sheets than a workbook has");
                 bounds.push_back({u32(r.data, 0), r.data});
                 break;
             case kXf:
@@ -588,14 +649,14 @@ bool XlsWorkbook::list(ReadStage stage, ReadFailure* failure) {
                 break;
             case kFormat:
                 if (r.data.size() < 3) return damaged(stage, failure, "a number format cut short");
+                formatBytes += r.data.size();
+                if (formatRecords.size() >= kMaxFormats || formatBytes > kMaxFormatBytes)
+                    return fail(failure, stage, ReadError::TooLarge,
+                                name_ + ": more number formats than a workbook has");
                 formatRecords.emplace_back(u16(r.data, 0), r.data);
                 break;
             case kSst:
-                if (biff8_ && sst.empty()) {
-                    sst.push_back(r.data);
-                    for (std::string_view more : records.continues())
-                        sst.push_back(more);
-                }
+                if (biff8_ && !sst) sst.emplace(r.data, records.continues());
                 break;
             default:
                 break;
@@ -616,28 +677,56 @@ bool XlsWorkbook::list(ReadStage stage, ReadFailure* failure) {
     general_ = CellFormat{cp932::literal("G/標準"), Temporal::None};
     resolveStyleFormats(xfFormatIds, custom, formats_, xfFormats_);
 
-    if (!sst.empty() && !readShared(sst, stage, failure)) return false;
+    if (sst && !readShared(sst->first, sst->second, stage, failure)) return false;
+
+    // What each sheet's first records say of it (its BOF, and a WSBOOL before its cells), read
+    // in one walk of the stream: every distinct BOF once, in stream order, and no further than
+    // the next one, however many entries point at it.
+    struct Head {
+        uint32_t bof;
+        bool found = false, worksheet = false, dialog = false;
+    };
+    std::vector<Head> heads;
+    heads.reserve(bounds.size());
+    for (const Bound& b : bounds)
+        if (static_cast<unsigned char>(b.data[5]) == 0) heads.push_back(Head{b.bof});
+    std::sort(heads.begin(), heads.end(),
+              [](const Head& a, const Head& b) { return a.bof < b.bof; });
+    heads.erase(std::unique(heads.begin(), heads.end(),
+                            [](const Head& a, const Head& b) { return a.bof == b.bof; }),
+                heads.end());
+    for (std::size_t k = 0; k < heads.size(); ++k) {
+        Head& head = heads[k];
+        const std::size_t limit = k + 1 < heads.size() ? heads[k + 1].bof : stream_.size();
+        Records sheet(stream_, head.bof);
+        Record bof;
+        if (sheet.next(bof) != Records::Next::Record || bof.type != kBof || bof.data.size() < 4)
+            continue;
+        head.found = true;
+        head.worksheet = u16(bof.data, 2) == kWorksheetBof;
+        if (!head.worksheet) continue;
+        for (Record h; sheet.at() < limit && sheet.next(h) == Records::Next::Record;) {
+            if (h.type == kWsBool && h.data.size() >= 2)
+                head.dialog = (u16(h.data, 0) & 0x0010) != 0;
+            if (h.type == kWsBool || h.type == kDimensions || h.type == kEof || h.type == kBof)
+                break;
+        }
+    }
 
     // The sheet list: worksheets only. A chart, macro or module sheet says so in its entry; a
     // dialog sheet is a worksheet whose WSBOOL record says it is one.
     for (const Bound& b : bounds) {
+        ticker.tick(4 + b.data.size());
         const unsigned char kind = static_cast<unsigned char>(b.data[5]);
         if (kind != 0) continue;
         std::string utf8;
         if (!recordText(*this, b.data, 6, 1, {}, false, utf8))
             return damaged(stage, failure, "a sheet name cut short");
-        Records sheet(stream_, b.bof);
-        Record bof;
-        if (sheet.next(bof) != Records::Next::Record || bof.type != kBof || bof.data.size() < 4)
-            return damaged(stage, failure, "a sheet entry pointing at no sheet");
-        if (u16(bof.data, 2) != kWorksheetBof) continue;
-        bool dialog = false;
-        for (Record h; sheet.next(h) == Records::Next::Record;) {
-            if (h.type == kWsBool && h.data.size() >= 2) dialog = (u16(h.data, 0) & 0x0010) != 0;
-            if (h.type == kWsBool || h.type == kDimensions || h.type == kEof || h.type == kBof)
-                break;
-        }
-        if (dialog) continue;
+        const Head& head =
+            *std::lower_bound(heads.begin(), heads.end(), b.bof,
+                              [](const Head& h, uint32_t bof) { return h.bof < bof; });
+        if (!head.found) return damaged(stage, failure, "a sheet entry pointing at no sheet");
+        if (!head.worksheet || head.dialog) continue;
         auto name = cp932::fromUtf8(utf8);
         if (!name) return fail(failure, stage, ReadError::NotCp932, "sheet name", cp932Lossy(utf8));
         sheets_.push_back(SheetEntry{std::move(*name), (b.data[4] & 3) != 0});
@@ -646,14 +735,14 @@ bool XlsWorkbook::list(ReadStage stage, ReadFailure* failure) {
     return true;
 }
 
-bool XlsWorkbook::readShared(const std::vector<std::string_view>& pieces, ReadStage stage,
+bool XlsWorkbook::readShared(std::string_view first, const Continues& more, ReadStage stage,
                              ReadFailure* failure) {
-    SstReader in(pieces);
+    SstReader in(first, more);
     uint32_t total = 0, unique = 0;
     if (!in.number(total, 4) || !in.number(unique, 4))
         return damaged(stage, failure, "a shared string table cut short");
-    std::size_t bytes = 0;
-    for (std::string_view p : pieces)
+    std::size_t bytes = first.size();
+    for (std::string_view p : more)
         bytes += p.size();
     // Each string takes at least three bytes of the table. Some writers' count says more
     // strings than the table holds: those there are read, and a cell naming one past them is
@@ -661,14 +750,17 @@ bool XlsWorkbook::readShared(const std::vector<std::string_view>& pieces, ReadSt
     const auto held = static_cast<uint32_t>(std::min<std::size_t>(unique, bytes / 3));
     sharedEnds_.reserve(held);
     sharedHeld_.reserve(held);
+    PumpTicker ticker;
     for (uint32_t i = 0; i < unique && !in.atEnd(); ++i) {
         uint32_t count = 0, flags = 0, runs = 0, phonetic = 0;
+        ticker.tick(8);
         if (!in.number(count, 2) || !in.number(flags, 1) ||
             ((flags & 0x08) && !in.number(runs, 2)) || ((flags & 0x04) && !in.number(phonetic, 4)))
             return damaged(stage, failure, "a shared string cut short");
         UnicodeText text(count);
         if (!in.chars(text, (flags & 1) != 0) || !in.skip(std::size_t{runs} * 4 + phonetic))
             return damaged(stage, failure, "a shared string cut short");
+        ticker.tick(count);
         auto held = cp932::fromUtf8(text.finish());
         if (held) sharedBytes_ += *held;
         sharedHeld_.push_back(held.has_value());
@@ -691,16 +783,17 @@ std::unique_ptr<SheetReader> XlsWorkbook::openSheet(std::size_t index, ReadStage
 // One pass over the sheet's records from its BOF to the EOF that closes it; the records of a
 // substream inside it (an embedded chart) lie between a BOF and an EOF of their own.
 template <typename OnCell>
-bool XlsSheet::walk(ReadStage stage, ReadFailure* failure, std::vector<SheetMerge>* merges,
-                    OnCell&& onCell) const {
-    const std::string where = book_.name() + ": sheet " + cp932::toUtf8(name_) + ": ";
+bool XlsSheet::walk(ReadStage stage, ReadFailure* failure, std::size_t from,
+                    XlsMergeRecords* merges, OnCell&& onCell) const {
     auto damaged = [&](const std::string& why) {
-        return fail(failure, stage, ReadError::Damaged, where + why);
+        return fail(failure, stage, ReadError::Damaged,
+                    book_.name() + ": sheet " + cp932::toUtf8(name_) + ": " + why);
     };
     const bool biff8 = book_.biff8();
-    Records records(book_.stream(), bof_);
+    const bool oneCell = from != bof_;
+    Records records(book_.stream(), from);
     Record r;
-    records.next(r);  // the BOF, looked at when the sheet was listed
+    if (!oneCell) records.next(r);  // the BOF, looked at when the sheet was listed
     int depth = 1;
     bool stop = false;
     // A FORMULA whose text result the STRING record after it holds; only the records that belong
@@ -730,8 +823,7 @@ bool XlsSheet::walk(ReadStage stage, ReadFailure* failure, std::vector<SheetMerg
         c.value = XlsValue::Text;
         stop = stop || !onCell(c, std::string_view(utf8));
     };
-    for (uint32_t seen = 0; !stop; ++seen) {
-        if ((seen & 0xFFFF) == 0) pumpWhileReading();
+    while (!stop) {
         const Records::Next got = records.next(r);
         if (got == Records::Next::Cut) return damaged("a record past the stream's end");
         if (got == Records::Next::End) return damaged("the sheet has no end");
@@ -750,6 +842,7 @@ bool XlsSheet::walk(ReadStage stage, ReadFailure* failure, std::vector<SheetMerg
             r.type != kTable && r.type != kContinue)
             return damaged("a formula's text result is missing");
         XlsCell c;
+        c.record = static_cast<uint32_t>(r.offset);
         switch (r.type) {
             case kNumber:
                 if (d.size() < 14) return damaged("a number cut short");
@@ -767,6 +860,7 @@ bool XlsSheet::walk(ReadStage stage, ReadFailure* failure, std::vector<SheetMerg
                 const std::size_t n = (d.size() - 6) / 6;
                 for (std::size_t i = 0; i < n; ++i) {
                     XlsCell m;
+                    m.record = c.record;
                     m.row = u16(d, 0) + 1u;
                     const uint32_t column = u16(d, 2) + static_cast<uint32_t>(i);
                     if (column >= kColumns) return damaged("a cell past the last column");
@@ -791,7 +885,7 @@ bool XlsSheet::walk(ReadStage stage, ReadFailure* failure, std::vector<SheetMerg
                 if (d.size() < 8) return damaged("a text cell cut short");
                 if (!cellAt(d, c)) return damaged("a cell past the last column");
                 std::string utf8;
-                const auto more = biff8 ? records.continues() : std::vector<std::string_view>{};
+                const Continues more = biff8 ? records.continues() : Continues{};
                 if (!recordText(book_, d, 6, 2, more, false, utf8))
                     return damaged("a text cell cut short");
                 addText(c, utf8);
@@ -846,7 +940,7 @@ bool XlsSheet::walk(ReadStage stage, ReadFailure* failure, std::vector<SheetMerg
                 break;
             }
             case kString: {
-                const auto more = biff8 ? records.continues() : std::vector<std::string_view>{};
+                const Continues more = biff8 ? records.continues() : Continues{};
                 if (!awaiting) break;
                 const XlsCell f = *awaiting;
                 awaiting.reset();
@@ -861,21 +955,45 @@ bool XlsSheet::walk(ReadStage stage, ReadFailure* failure, std::vector<SheetMerg
             case kMergedCells: {
                 if (d.size() < 2 || d.size() < 2 + std::size_t{u16(d, 0)} * 8)
                     return damaged("merged areas cut short");
-                for (std::size_t i = 0, n = u16(d, 0); i < n; ++i) {
-                    const std::size_t at = 2 + 8 * i;
-                    const SheetMerge m{u16(d, at + 4) + 1u, u16(d, at) + 1u, u16(d, at + 6) + 1u,
-                                       u16(d, at + 2) + 1u};
-                    if (m.firstColumn <= m.lastColumn && m.firstRow <= m.lastRow &&
-                        (m.firstColumn != m.lastColumn || m.firstRow != m.lastRow))
-                        if (merges) merges->push_back(m);
+                if (merges) {
+                    if (merges->count == 0) merges->first = r.offset;
+                    merges->last = r.offset;
+                    merges->count += u16(d, 0);
                 }
                 break;
             }
             default:
                 break;
         }
+        if (oneCell && !awaiting) break;
     }
     return true;
+}
+
+// An area of a MERGEDCELLS record that covers more than its first cell.
+std::optional<XlsMerge> mergeAt(std::string_view d, std::size_t i) {
+    const std::size_t at = 2 + 8 * i;
+    const XlsMerge m{u16(d, at), u16(d, at + 2), u16(d, at + 4), u16(d, at + 6)};
+    if (m.firstColumn <= m.lastColumn && m.firstRow <= m.lastRow &&
+        (m.firstColumn != m.lastColumn || m.firstRow != m.lastRow))
+        return m;
+    return std::nullopt;
+}
+
+void XlsSheet::takeMerges(const XlsMergeRecords& where) {
+    if (where.count == 0) return;
+    std::vector<XlsMerge> areas;
+    areas.reserve(where.count);  // exactly: a vector grown by doubling could hold twice as many
+    Records records(book_.stream(), where.first);
+    int depth = 1;
+    for (Record r; r.offset < where.last && records.next(r) == Records::Next::Record;) {
+        if (r.type == kBof) ++depth;
+        if (r.type == kEof) --depth;
+        if (depth != 1 || r.type != kMergedCells) continue;
+        for (std::size_t i = 0, n = u16(r.data, 0); i < n; ++i)
+            if (auto m = mergeAt(r.data, i)) areas.push_back(*m);
+    }
+    areas_ = MergedAreas<XlsMerge>(std::move(areas));
 }
 
 bool XlsSheet::load(std::size_t bof, ReadStage stage, ReadFailure* failure) {
@@ -883,51 +1001,39 @@ bool XlsSheet::load(std::size_t bof, ReadStage stage, ReadFailure* failure) {
     uint32_t firstRow = UINT32_MAX, lastRow = 0, firstColumn = UINT32_MAX, lastColumn = 0;
     uint32_t previousRow = 0;
     bool ordered = true;
-    if (!walk(stage, failure, &merges_, [&](const XlsCell& c, std::string_view) {
+    XlsMergeRecords merges;
+    // The records that hold cells, counted by row, in case the rows come out of order.
+    std::vector<uint32_t> perRow(kRows + 2, 0);
+    std::size_t lastRecord = SIZE_MAX;
+    if (!walk(stage, failure, bof_, &merges, [&](const XlsCell& c, std::string_view) {
             ordered = ordered && c.row >= previousRow;
             previousRow = c.row;
             firstRow = std::min(firstRow, c.row);
             lastRow = std::max(lastRow, c.row);
             firstColumn = std::min<uint32_t>(firstColumn, c.column);
             lastColumn = std::max<uint32_t>(lastColumn, c.column);
+            if (c.record != lastRecord) ++perRow[c.row];
+            lastRecord = c.record;
             return true;
         }))
         return false;
     if (lastRow > 0) range_ = UsedRange{firstRow, lastRow, firstColumn, lastColumn};
+    takeMerges(merges);
     if (ordered) return true;
     listed_ = true;
-    if (!walk(stage, failure, nullptr, [&](XlsCell c, std::string_view text) {
-            if (c.value == XlsValue::Text) {
-                c.text = static_cast<uint32_t>(texts_.size());
-                c.textSize = static_cast<uint32_t>(text.size());
-                texts_ += text;
-            }
-            cells_.push_back(c);
-            return true;
-        }))
-        return false;
-    // The last record for a cell is the one in force.
-    std::stable_sort(cells_.begin(), cells_.end(), [](const XlsCell& a, const XlsCell& b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    rowStart_.assign(kRows + 2, 0);
+    for (uint32_t row = 1; row <= kRows; ++row)
+        rowStart_[row + 1] = rowStart_[row] + perRow[row];
+    records_.assign(rowStart_[kRows + 1], 0);
+    std::vector<uint32_t>& next = perRow;  // where each row's next record goes
+    std::copy(rowStart_.begin(), rowStart_.end(), next.begin());
+    lastRecord = SIZE_MAX;
+    return walk(stage, failure, bof_, nullptr, [&](const XlsCell& c, std::string_view) {
+        if (c.record != lastRecord && next[c.row] < rowStart_[c.row + 1])
+            records_[next[c.row]++] = c.record;
+        lastRecord = c.record;
+        return true;
     });
-    std::vector<XlsCell> unique;
-    unique.reserve(cells_.size());
-    for (const XlsCell& c : cells_) {
-        if (!unique.empty() && unique.back().row == c.row && unique.back().column == c.column)
-            unique.back() = c;
-        else
-            unique.push_back(c);
-    }
-    cells_ = std::move(unique);
-    return true;
-}
-
-bool XlsSheet::covered(uint32_t column, uint32_t row) const {
-    for (const SheetMerge& m : merges_)
-        if (column >= m.firstColumn && column <= m.lastColumn && row >= m.firstRow &&
-            row <= m.lastRow && (column != m.firstColumn || row != m.firstRow))
-            return true;
-    return false;
 }
 
 bool XlsSheet::makeCell(const XlsCell& c, std::string_view utf8, ReadStage stage,
@@ -978,23 +1084,28 @@ bool XlsSheet::makeCell(const XlsCell& c, std::string_view utf8, ReadStage stage
 
 bool XlsSheet::readListed(uint32_t firstRow, uint32_t lastRow, ReadStage stage,
                           const std::function<bool(const RangeRow&)>& sink, ReadFailure* failure) {
-    auto next = std::lower_bound(cells_.begin(), cells_.end(), firstRow,
-                                 [](const XlsCell& c, uint32_t row) { return c.row < row; });
     const std::size_t width = range_.lastColumn - range_.firstColumn + 1;
+    MergedAreas<XlsMerge>::Sweep merged(areas_);
+    PumpTicker ticker;
     RangeRow out;
     for (uint32_t row = firstRow; row <= lastRow; ++row) {
         out.row = row;
         out.cells.assign(width, ReadCell{});
-        for (; next != cells_.end() && next->row == row; ++next) {
-            if (!merges_.empty() && covered(next->column, row)) continue;  // as a copy leaves it
-            const std::string_view text =
-                next->value == XlsValue::Text
-                    ? std::string_view(texts_).substr(next->text, next->textSize)
-                    : std::string_view();
-            if (!makeCell(*next, text, stage, failure,
-                          out.cells[next->column - range_.firstColumn]))
-                return false;
+        bool failed = false;
+        for (uint32_t k = rowStart_[row]; k < rowStart_[row + 1]; ++k) {
+            ticker.tick(PumpTicker::kCellCost);
+            const bool walked = walk(stage, failure, records_[k], nullptr,
+                                     [&](const XlsCell& c, std::string_view text) {
+                                         if (merged.covered(c.column, row))
+                                             return true;  // as a copy leaves it
+                                         ReadCell& cell = out.cells[c.column - range_.firstColumn];
+                                         cell = ReadCell{};
+                                         failed = !makeCell(c, text, stage, failure, cell);
+                                         return !failed;
+                                     });
+            if (!walked || failed) return false;
         }
+        ticker.tick(width * PumpTicker::kCellCost);
         if (!sink(out)) return true;
     }
     return true;
@@ -1010,30 +1121,34 @@ bool XlsSheet::readRows(uint32_t firstRow, uint32_t lastRow, ReadStage stage,
     // Rows in order: each record's cell goes straight into the row being filled, which is handed
     // out when a later row's first cell comes; the walk stops after `lastRow`.
     const std::size_t width = range_.lastColumn - range_.firstColumn + 1;
+    MergedAreas<XlsMerge>::Sweep merged(areas_);
+    PumpTicker ticker;
     RangeRow out;
     out.row = firstRow;
     out.cells.assign(width, ReadCell{});
     bool stopped = false, failed = false;
     auto handOut = [&](uint32_t upTo) {  // rows out.row .. upTo - 1 are complete
         for (; out.row < upTo && out.row <= lastRow && !stopped; ++out.row) {
+            ticker.tick(width * PumpTicker::kCellCost);
             if (!sink(out)) stopped = true;
             for (ReadCell& c : out.cells)
                 c = ReadCell{};
         }
     };
-    const bool walked = walk(stage, failure, nullptr, [&](const XlsCell& c, std::string_view text) {
-        if (c.row < firstRow) return true;
-        handOut(c.row);
-        if (stopped || c.row > lastRow) return false;
-        if (!merges_.empty() && covered(c.column, c.row)) return true;  // as a copy leaves it
-        ReadCell& cell = out.cells[c.column - range_.firstColumn];
-        cell = ReadCell{};
-        if (!makeCell(c, text, stage, failure, cell)) {
-            failed = true;
-            return false;
-        }
-        return true;
-    });
+    const bool walked =
+        walk(stage, failure, bof_, nullptr, [&](const XlsCell& c, std::string_view text) {
+            if (c.row < firstRow) return true;
+            handOut(c.row);
+            if (stopped || c.row > lastRow) return false;
+            if (merged.covered(c.column, c.row)) return true;  // as a copy leaves it
+            ReadCell& cell = out.cells[c.column - range_.firstColumn];
+            cell = ReadCell{};
+            if (!makeCell(c, text, stage, failure, cell)) {
+                failed = true;
+                return false;
+            }
+            return true;
+        });
     if (!walked || failed) return false;
     handOut(lastRow + 1);
     return true;
@@ -1082,10 +1197,20 @@ XlsStream streamOf(GsfInput* file, std::string& stream) {
     const gsf_off_t size = gsf_input_size(book);
     // A stream is stored in the file's own sectors: one larger than the file lies.
     if (size > 0 && size <= fileSize) {
-        stream.resize(static_cast<std::size_t>(size));
-        if (gsf_input_read(book, static_cast<std::size_t>(size),
-                           reinterpret_cast<guint8*>(stream.data())) != nullptr)
-            result = XlsStream::Ok;
+        // In pieces, the windows' messages let through between them; the room is taken at once
+        // but touched only as it fills.
+        constexpr std::size_t kPiece = std::size_t{4} << 20;
+        const auto total = static_cast<std::size_t>(size);
+        stream.reserve(total);
+        result = XlsStream::Ok;
+        while (stream.size() < total && result == XlsStream::Ok) {
+            pumpWhileReading();
+            const std::size_t n = std::min(kPiece, total - stream.size());
+            if (const guint8* piece = gsf_input_read(book, n, nullptr))
+                stream.append(reinterpret_cast<const char*>(piece), n);
+            else
+                result = XlsStream::Damaged;
+        }
     }
     g_object_unref(book);
     g_object_unref(ole);
@@ -1106,6 +1231,7 @@ bool holdsEncryptedPackage(const std::string& path) {
     for (std::size_t n, total = 0;
          !found && total < (std::size_t{64} << 20) && (n = std::fread(buf, 1, sizeof buf, f)) > 0;
          total += n) {
+        pumpWhileReading();
         window.append(buf, n);
         found = window.find(std::string_view(kName, kLen)) != std::string::npos;
         if (window.size() > kLen) window.erase(0, window.size() - kLen);

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/core/cp932.h"
+#include "platform/workbook/merged_areas.h"
 #include "platform/workbook/package_xml.h"
 #include "platform/workbook/part_read_ahead.h"
 #include "platform/workbook/sheet_range_skimmer.h"
@@ -179,7 +180,7 @@ private:
     XlsxWorkbook& book_;
     std::string part_;
     std::string name_;  // CP932
-    std::vector<Merge> merges_;
+    MergedAreas<Merge> areas_;
     bool confirm_ = false;  // the range and merges came from an earlier scan
 };
 
@@ -659,19 +660,21 @@ bool XlsxSheet::skim(ReadStage stage, ReadFailure* failure, bool wholePart, Cell
 }
 
 bool XlsxSheet::scan(ReadStage stage, ReadFailure* failure) {
-    if (!skim(stage, failure, true, nullptr, range_, merges_)) return false;
+    std::vector<Merge> merges;
+    if (!skim(stage, failure, true, nullptr, range_, merges)) return false;
     auto found = std::make_shared<SheetScan>();
     found->file = book_.file();
     found->part = part_;
     found->range = range_;
-    found->merges = merges_;
+    found->merges = merges;
+    areas_ = MergedAreas<Merge>(std::move(merges));
     scan_ = std::move(found);
     return true;
 }
 
 void XlsxSheet::adopt(KnownScan known) {
     range_ = known->range;
-    merges_ = known->merges;
+    areas_ = MergedAreas<Merge>(known->merges);
     scan_ = std::move(known);
     confirm_ = true;
 }
@@ -709,7 +712,7 @@ bool XlsxSheet::makeCell(const SkimmedCell& raw, ReadStage stage, ReadFailure* f
                          ReadCell& cell) {
     const CellType t = raw.type;
     const CellFormat& format = book_.format(raw.style);
-    cell.formatCode.assign(format.code);
+    cell.formatCode = format.code;
     auto textCell = [&](std::string_view utf8) {
         auto text = cp932::fromUtf8(utf8);
         if (!text)
@@ -813,7 +816,7 @@ void clearCell(ReadCell& cell) {
     cell.temporal = Temporal::None;
     cell.number = 0;
     cell.text.clear();
-    cell.formatCode.clear();
+    cell.formatCode = {};
 }
 
 bool XlsxSheet::readRows(uint32_t firstRow, uint32_t lastRow, ReadStage stage,
@@ -832,10 +835,12 @@ bool XlsxSheet::readRows(uint32_t firstRow, uint32_t lastRow, ReadStage stage,
     uint32_t nextRow = firstRow;
     uint32_t building = 0;  // the row whose cells are being read into `out`; 0 for none
     bool stopped = false, failed = false;
+    PumpTicker ticker;
     auto blankUpTo = [&](uint32_t end) {  // rows nextRow .. end - 1 hold nothing
         if (nextRow < end) clearRow();
         for (; nextRow < end && !stopped; ++nextRow) {
             out.row = nextRow;
+            ticker.tick(width * PumpTicker::kCellCost);
             if (!sink(out)) stopped = true;
         }
     };
@@ -846,13 +851,7 @@ bool XlsxSheet::readRows(uint32_t firstRow, uint32_t lastRow, ReadStage stage,
         out.row = building = row;
         return true;
     };
-    auto covered = [&](uint32_t column, uint32_t row) {
-        for (const Merge& m : merges_)
-            if (column >= m.firstColumn && column <= m.lastColumn && row >= m.firstRow &&
-                row <= m.lastRow && (column != m.firstColumn || row != m.firstRow))
-                return true;
-        return false;
-    };
+    MergedAreas<Merge>::Sweep merged(areas_);
     // With a known scan the same skim learns the range again, to the sheet's end, so that
     // nothing handed out rests on a scan the sheet no longer agrees with.
     SinkOf rows(
@@ -861,8 +860,7 @@ bool XlsxSheet::readRows(uint32_t firstRow, uint32_t lastRow, ReadStage stage,
             if (c.row > lastRow) return confirm_;
             if (building != c.row && !begin(c.row)) return false;
             if (c.column < range_.firstColumn || c.column > range_.lastColumn) return true;
-            if (!merges_.empty() && covered(c.column, c.row))
-                return true;  // a copy leaves them empty
+            if (merged.covered(c.column, c.row)) return true;  // a copy leaves them empty
             if (!makeCell(c, stage, failure, out.cells[c.column - range_.firstColumn])) {
                 failed = true;
                 return false;
@@ -875,6 +873,7 @@ bool XlsxSheet::readRows(uint32_t firstRow, uint32_t lastRow, ReadStage stage,
             if (building != row && !begin(row)) return false;
             building = 0;
             nextRow = row + 1;
+            ticker.tick(width * PumpTicker::kCellCost);
             if (!sink(out)) {
                 stopped = true;
                 return false;
@@ -886,7 +885,7 @@ bool XlsxSheet::readRows(uint32_t firstRow, uint32_t lastRow, ReadStage stage,
     const bool ok =
         skim(stage, failure, confirm_ || lastRow == range_.lastRow, &rows, learnt, seenMerges);
     if (!ok || failed) return false;
-    if (confirm_ && !stopped && (learnt != range_ || seenMerges != merges_))
+    if (confirm_ && !stopped && (learnt != range_ || seenMerges != scan_->merges))
         return fail(failure, stage, ReadError::Damaged,
                     part_ + ": the sheet no longer agrees with its earlier scan");
     blankUpTo(lastRow + 1);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+
 #include "platform/core/cp932.h"
 
 namespace {
@@ -10,11 +12,17 @@ namespace {
 using namespace zbq::workbook;
 using zbq::cp932::literal;
 
+// A cell names its format, held here as a workbook would hold it.
+std::string_view heldFormat(std::string_view formatUtf8) {
+    static std::list<std::string> held;
+    return held.emplace_back(literal(formatUtf8));
+}
+
 ReadCell number(double v, std::string_view formatUtf8) {
     ReadCell c;
     c.kind = CellKind::Number;
     c.number = v;
-    c.formatCode = literal(formatUtf8);
+    c.formatCode = heldFormat(formatUtf8);
     return c;
 }
 
@@ -27,7 +35,7 @@ TEST(WorkbookCell, ProposesTheTypeFromTheSampleCellAndItsFormat) {
     };
     ReadCell text;
     text.kind = CellKind::Text;
-    text.formatCode = literal("G/標準");
+    text.formatCode = heldFormat("G/標準");
     ReadCell boolean;
     boolean.kind = CellKind::Boolean;
     boolean.number = 1;

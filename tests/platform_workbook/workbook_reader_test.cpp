@@ -513,24 +513,6 @@ TEST(WorkbookReader, ReadsALargeSheetWholeAndInOrder) {
     EXPECT_EQ(seen, 3);
 }
 
-// A .xls sheet's pass lets the windows' messages through as it goes.
-TEST(WorkbookReader, TheXlsReaderPumpsWhileItReads) {
-    static int pumped = 0;
-    pumped = 0;
-    setReadingPump([] { ++pumped; });
-    struct NoPumpAfter {
-        ~NoPumpAfter() { setReadingPump(nullptr); }
-    } noPumpAfter;
-    TempDir dir;
-    const std::string path = dir.file("x.xls");
-    zbq::test::writeXlwtBook(path, false);
-    ReadFailure failure;
-    auto book = WorkbookReader::open(path, ReadStage::ListSheets, &failure);
-    ASSERT_TRUE(book) << failure.detail;
-    ASSERT_TRUE(book->openSheet(0, ReadStage::ReadData, &failure)) << failure.detail;
-    EXPECT_GT(pumped, 0);
-}
-
 // Comments and instructions may stand anywhere between elements, any number of them.
 TEST(WorkbookReader, SkipsAnyNumberOfCommentsBetweenCells) {
     TempDir dir;

@@ -34,14 +34,16 @@ struct Sheet {
 struct Book {
     std::vector<Sheet> sheets;
     bool date1904 = false;
-    std::optional<ReadFailure> failure;  // where reading stopped, if it did
+    std::optional<ReadFailure> failure;      // where reading stopped, if it did
+    std::shared_ptr<WorkbookReader> reader;  // holds the formats the cells name
 };
 
 // Every sheet read whole, as the import reads it: the list, then each sheet's range and rows.
 Book readBook(const std::string& path) {
     Book book;
     ReadFailure failure;
-    auto reader = WorkbookReader::open(path, ReadStage::ListSheets, &failure);
+    book.reader = WorkbookReader::open(path, ReadStage::ListSheets, &failure);
+    WorkbookReader* reader = book.reader.get();
     if (!reader) {
         book.failure = failure;
         return book;

@@ -26,13 +26,15 @@ struct Read {
     bool date1904 = false;
     std::map<std::string, ReadCell> cells;  // "Sheet!B2" (UTF-8) -> valued cell
     std::map<std::string, UsedRange> ranges;
+    std::shared_ptr<WorkbookReader> book;  // holds the formats the cells name
 };
 
 // The workbook at `path` read whole; the failure, if any, in `failure`.
 Read readAll(const std::string& path, ReadFailure& failure) {
     Read out;
     failure = {};
-    auto book = WorkbookReader::open(path, ReadStage::ListSheets, &failure);
+    out.book = WorkbookReader::open(path, ReadStage::ListSheets, &failure);
+    WorkbookReader* book = out.book.get();
     if (!book) return out;
     out.sheets = book->sheets();
     out.date1904 = book->date1904();
