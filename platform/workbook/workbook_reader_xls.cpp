@@ -338,7 +338,7 @@ private:
 
 // Whether `more`, each piece a flag byte (0 or 1) and characters at the width it gives, holds
 // exactly the `left` characters still to come, none cut between pieces.
-bool flaggedPiecesHold(uint32_t left, const std::vector<std::string_view>& more) {
+bool flaggedPiecesHold(uint32_t left, const Continues& more) {
     std::size_t chars = left;
     for (std::string_view piece : more) {
         if (piece.empty()) continue;
@@ -407,11 +407,9 @@ public:
         return true;
     }
     bool atEnd() {
-        while (piece_ < pieces_.size() && at_ == pieces_[piece_].size()) {
-            ++piece_;
-            at_ = 0;
-        }
-        return piece_ == pieces_.size();
+        while (at_ == piece_.size())
+            if (!nextPiece()) return true;
+        return false;
     }
     bool number(uint32_t& v, int bytes) {
         v = 0;
