@@ -49,6 +49,8 @@ std::string shownFailure(const wb::ReadFailure& failure, const std::string& file
             "\n" + shownMessage(ZBQ_SHOWN("パスワードで保護されたブックは読み込めません。"), {});
     else if (failure.error == wb::ReadError::TooOld)
         shown += "\n" + shownMessage(ZBQ_SHOWN("ブックの形式が古すぎるため読み込めません。"), {});
+    else if (failure.error == wb::ReadError::NoSheet)
+        shown += "\n" + shownMessage(ZBQ_SHOWN("ブックにワークシートがありません。"), {});
     return shown;
 }
 

@@ -63,6 +63,8 @@ std::string readFailureMessage(const ReadFailure& failure, const std::string& fi
         message += "\n" + cp932::literal("パスワードで保護されたブックは読み込めません。");
     else if (failure.error == ReadError::TooOld)
         message += "\n" + cp932::literal("ブックの形式が古すぎるため読み込めません。");
+    else if (failure.error == ReadError::NoSheet)
+        message += "\n" + cp932::literal("ブックにワークシートがありません。");
     return message;
 }
 
@@ -121,7 +123,7 @@ std::unique_ptr<WorkbookReader> WorkbookReader::open(const std::string& path, Re
     // than listing nothing.
     auto listed = [&](std::unique_ptr<WorkbookReader> book) {
         if (book && book->sheets().empty()) {
-            detail::fail(failure, stage, ReadError::NotWorkbook,
+            detail::fail(failure, stage, ReadError::NoSheet,
                          path + ": the workbook holds no sheet");
             return std::unique_ptr<WorkbookReader>();
         }

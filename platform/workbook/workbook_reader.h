@@ -33,7 +33,8 @@ enum class ReadStage { ListSheets, ReadItems, ReadData };
 enum class ReadError {
     None,
     CannotOpen,   // no such file, or not readable
-    NotWorkbook,  // neither a zip package nor a compound file, no workbook or no worksheet inside
+    NotWorkbook,  // neither a zip package nor a compound file, or no workbook inside
+    NoSheet,      // a workbook that lists no worksheet (empty, charts only)
     TooOld,       // a .xls workbook older than Excel 5 (BIFF2-BIFF4)
     Damaged,      // truncated, bad XML, a part missing, cells out of order or out of range
     TooLarge,     // a part held whole over zip_package.h's limits
@@ -50,8 +51,8 @@ struct ReadFailure {
     std::string cell;    // "C12"; where a text could not be held, else ""
 };
 
-// The system's message for a failure (CP932): the stage's own message (and for Encrypted and
-// TooOld a second line that says why), or for NotCp932
+// The system's message for a failure (CP932): the stage's own message (and for Encrypted,
+// TooOld and NoSheet a second line that says why), or for NotCp932
 // "シフトJISで表せない文字が含まれています。[file : sheet : cell]" with `fileName` as given
 // (CP932).
 std::string readFailureMessage(const ReadFailure& failure, const std::string& fileName);

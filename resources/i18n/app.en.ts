@@ -337,6 +337,10 @@ The ZBQ file [%2] was changed after it was loaded, so the loaded data can no lon
             <translation>The workbook is in a format too old to read.</translation>
         </message>
         <message>
+            <source>ブックにワークシートがありません。</source>
+            <translation>The workbook holds no worksheet.</translation>
+        </message>
+        <message>
             <source>シフトJISで表せない文字が含まれています。[%1 : %2 : %3]</source>
             <translation>It contains characters that Shift JIS cannot represent. [%1 : %2 : %3]</translation>
         </message>
@@ -351,12 +355,6 @@ The ZBQ file [%2] was changed after it was loaded, so the loaded data can no lon
         <message>
             <source>Excelからのデータ読込に失敗しました。処理を中止します。</source>
             <translation>Reading the data from Excel failed. The operation is abandoned.</translation>
-        </message>
-        <message>
-            <source>一時フォルダ[%1]の空き容量が足りません。
-この読込には少なくとも%2の空きが必要です（今の空きは%3です）。</source>
-            <translation>The temporary folder [%1] has too little free space.
-This import needs at least %2 free (%3 free now).</translation>
         </message>
         <message>
             <source>指定のシートから項目情報を取り出すことはせきませんでした。</source>
@@ -553,6 +551,12 @@ Only a ZBQ file (.zbq) or a definition file (.def) can be named at start-up. Cho
         <message>
             <source>ファイルを複数指定出来るのは、同一形式のファイルのみです。</source>
             <translation>Only files of one format can be chosen several at a time.</translation>
+        </message>
+        <message>
+            <source>一時フォルダ[%1]の空き容量が足りません。
+この読込には少なくとも%2の空きが必要です（今の空きは%3です）。</source>
+            <translation>The temporary folder [%1] has too little free space.
+This import needs at least %2 free (%3 free now).</translation>
         </message>
         <message>
             <source>テキストファイル</source>

@@ -684,9 +684,10 @@ TEST(XlsReader, SaysThatAWorkbookHoldsNoSheet) {
         writeCompound(path, "Workbook", bytes);
         ReadFailure failure;
         EXPECT_EQ(WorkbookReader::open(path, ReadStage::ListSheets, &failure), nullptr);
-        EXPECT_EQ(failure.error, ReadError::NotWorkbook);
+        EXPECT_EQ(failure.error, ReadError::NoSheet);
         EXPECT_NE(failure.detail.find("holds no sheet"), std::string::npos) << failure.detail;
         EXPECT_EQ(readFailureMessage(failure, "n.xls"),
-                  literal("Excelのシート名の取得に失敗しました。処理を中止します。"));
+                  literal("Excelのシート名の取得に失敗しました。処理を中止します。\n"
+                          "ブックにワークシートがありません。"));
     }
 }
