@@ -348,7 +348,10 @@ bool XlsxWorkbook::list(const std::string& path, ReadStage stage, ReadFailure* f
                              static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
                              int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
     int err = 0;
-    zip_.reset(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+    // Not ZIP_CHECKCONS: writers leave local headers that differ from the directory in fields
+    // that do not touch the data (a time stamp, sizes they did not know yet), and each part is
+    // checked against the directory's size and CRC as it inflates, which is what guards cells.
+    zip_.reset(zip_open(path.c_str(), ZIP_RDONLY, &err));
     if (!zip_) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, err);

@@ -366,6 +366,26 @@ std::vector<Damage> damages() {
              zbq::test::writeFile(p, zbq::test::rawZip(entries));
          },
          FailsAt::OpenSheet, ReadError::Damaged},
+        {"a sheet whose directory gives a wrong checksum, its local header the right one",
+         [](const std::string& p, const TempDir&) {
+             auto entries = storedEntries(oneSheet(goodSheet()));
+             for (auto& e : entries)
+                 if (e.name == "xl/worksheets/sheet1.xml") {
+                     e.crc ^= 1;
+                     e.localCrcXor = 1;
+                 }
+             zbq::test::writeFile(p, zbq::test::rawZip(entries));
+         },
+         FailsAt::OpenSheet, ReadError::Damaged},
+        {"a deflated sheet whose directory gives a wrong checksum, its local header the right one",
+         [](const std::string& p, const TempDir&) {
+             writeFile(p,
+                       deflatedBook(oneSheet(goodSheet()), "xl/worksheets/sheet1.xml", [](auto& e) {
+                           e.crc ^= 1;
+                           e.localCrcXor = 1;
+                       }));
+         },
+         FailsAt::OpenSheet, ReadError::Damaged},
         {"a deflated sheet whose checksum fails",
          [](const std::string& p, const TempDir&) {
              writeFile(p, deflatedBook(oneSheet(goodSheet()), "xl/worksheets/sheet1.xml",
@@ -481,6 +501,53 @@ TEST(WorkbookReaderDamage, RefusesEachDamageWithItsStagesMessageAndTouchesNothin
         EXPECT_EQ(zbq::test::entriesIn(dir.path()), entries);
         if (exists) {
             EXPECT_EQ(zbq::test::readFile(path), before);
+        }
+    }
+}
+
+// A local header may differ from its directory entry where the data is not concerned: a time
+// stamp 2 s off, as a real export had it, or the CRC and sizes a streaming writer did not know
+// yet. The directory's are the ones each part is checked against as it inflates.
+TEST(WorkbookReaderDamage, LocalHeadersThatDifferOutsideTheDataAreRead) {
+    AssembledBook book = oneSheet(
+        sheetXml(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1" t="s"><v>0</v></c></row>)"));
+    book.sharedStrings =
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="9"><si><t>a</t></si></sst>)";
+    const std::pair<const char*, std::function<void(zbq::test::RawZipEntry&)>> cases[] = {
+        {"time stamps 2 s apart", [](auto& e) { e.localTimeDelta = 1; }},
+        {"CRC and sizes unknown to the local header",
+         [](auto& e) {
+             e.localCrcXor = e.crc;
+             e.localSizeDelta = 0u - static_cast<uint32_t>(e.data.size());
+         }},
+    };
+    for (const auto& [what, differ] : cases) {
+        for (const bool deflated : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (deflated ? ", deflated" : ", stored"));
+            auto entries = storedEntries(book);
+            for (auto& e : entries) {
+                if (deflated) e = zbq::test::deflatedEntry(e.name, e.data);
+                differ(e);
+            }
+            TempDir dir;
+            const std::string path = dir.file("book.xlsx");
+            zbq::test::writeFile(path, zbq::test::rawZip(entries));
+            ReadFailure failure;
+            auto reader = WorkbookReader::open(path, ReadStage::ReadData, &failure);
+            ASSERT_TRUE(reader) << failure.detail;
+            auto sheet = reader->openSheet(0, ReadStage::ReadData, &failure);
+            ASSERT_TRUE(sheet) << failure.detail;
+            std::vector<std::string> texts;
+            EXPECT_TRUE(sheet->readRows(
+                1, 1, ReadStage::ReadData,
+                [&](const RangeRow& r) {
+                    for (const ReadCell& c : r.cells)
+                        texts.push_back(c.text);
+                    return true;
+                },
+                &failure))
+                << failure.detail;
+            EXPECT_EQ(texts, (std::vector<std::string>{"1", "a"}));
         }
     }
 }
