@@ -183,13 +183,19 @@ SheetRangeSkimmer::Step SheetRangeSkimmer::text() {
     const In in = open_.back().in;
     const bool ofCell = in == In::Value || in == In::Formula || in == In::InlineText;
     if (ofCell) cellTextBytes_ += raw.size();
+    std::string_view text = raw;
+    std::string lineEnds;
+    if (ofCell && text.find('\r') != std::string_view::npos) {
+        XmlPullScanner::appendLineEnds(raw, lineEnds);
+        text = lineEnds;
+    }
     if (reference) {
         scratch_.clear();
-        if (!XmlPullScanner::decode(raw, scratch_))
+        if (!XmlPullScanner::decode(text, scratch_))
             return fail("a bad character or entity reference");
         if (ofCell) cellText(in, scratch_);
     } else if (ofCell) {
-        cellText(in, raw);
+        cellText(in, text);
     }
     return Step::Done;
 }
@@ -234,7 +240,9 @@ SheetRangeSkimmer::Step SheetRangeSkimmer::special() {
         const In in = open_.back().in;
         if (in == In::Value || in == In::Formula || in == In::InlineText) {
             cellTextBytes_ += at - 9;
-            cellText(in, head.substr(9, at - 9));
+            std::string lineEnds;
+            XmlPullScanner::appendLineEnds(head.substr(9, at - 9), lineEnds);
+            cellText(in, lineEnds);
         }
         pos_ += at + 3;
         return Step::Done;
@@ -393,7 +401,9 @@ SheetRangeSkimmer::Step SheetRangeSkimmer::element(In here, std::string_view loc
             if (r != row_ || c <= column_ || c > detail::kMaxColumn)
                 return fail("a cell out of order");
             uint32_t style = 0;
-            if (hasS_ && !detail::parseUnsigned(attrS_, style)) return fail("a bad style index");
+            // An empty style names none: the default one, as other readers take it.
+            if (hasS_ && !attrS_.empty() && !detail::parseUnsigned(attrS_, style))
+                return fail("a bad style index");
             column_ = c;
             cellType_ = hasT_ ? cellTypeOf(attrT_) : CellType::Number;
             cellStyle_ = style;
@@ -828,6 +838,14 @@ bool SheetRangeSkimmer::plainToSink(uint32_t column, std::string_view style, std
     cell.type = type.data() ? cellTypeOf(type) : CellType::Number;
     cell.hasValue = hasValue;
     cell.value = value;
+    // A plain value holds no references: its line ends are read as written ones, as text()
+    // reads those of any other.
+    std::string lineEnds;
+    if ((cell.type == CellType::FormulaText || cell.type == CellType::Inline) &&
+        value.find('\r') != std::string_view::npos) {
+        XmlPullScanner::appendLineEnds(value, lineEnds);
+        cell.value = lineEnds;
+    }
     return sink_->cell(cell);
 }
 

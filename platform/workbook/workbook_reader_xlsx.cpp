@@ -508,7 +508,6 @@ bool XlsxWorkbook::loadStrings(ReadStage stage, ReadFailure* failure) {
                 if (stringEnds_.size() >= allowed)
                     return fail(failure, stage, ReadError::TooLarge,
                                 "more shared strings than the sheets can use");
-                normalizeLineEnds(raw);
                 auto text = cp932::fromUtf8(unescapeOoxml(raw));
                 if (text && text->size() > ZipPackage::kMaxUnpackedSize - stringBytes_.size())
                     return fail(failure, stage, ReadError::TooLarge,
@@ -741,8 +740,24 @@ bool XlsxSheet::makeCell(const SkimmedCell& raw, ReadStage stage, ReadFailure* f
         cell.text.assign(*text);
         return true;
     }
-    if (t == CellType::FormulaText || t == CellType::IsoDate)
+    if (t == CellType::FormulaText) return textCell(unescapeOoxml(raw.value));
+    if (t == CellType::IsoDate) {
+        // A date written as text is the serial it names, shown as its format shows a date or
+        // time; in a format that shows none, as what the text holds. One no date system can
+        // count (before its first day) keeps its text.
+        Temporal holds = Temporal::None;
+        if (const auto serial = isoSerial(raw.value, book_.date1904(), holds)) {
+            const Temporal temporal = format.temporal == Temporal::None ? holds : format.temporal;
+            if (auto text = serialText(*serial, temporal, book_.date1904(), format.code)) {
+                cell.kind = CellKind::Number;
+                cell.number = *serial;
+                cell.temporal = temporal;
+                cell.text = std::move(*text);
+                return true;
+            }
+        }
         return textCell(unescapeOoxml(raw.value));
+    }
     if (t == CellType::Boolean) {
         cell.kind = CellKind::Boolean;
         const bool on = raw.value == "1" || raw.value == "true";
@@ -780,7 +795,7 @@ bool XlsxSheet::makeCell(const SkimmedCell& raw, ReadStage stage, ReadFailure* f
     cell.kind = CellKind::Number;
     cell.number = number;
     if (format.temporal != Temporal::None) {
-        if (auto serial = serialText(number, format.temporal, book_.date1904())) {
+        if (auto serial = serialText(number, format.temporal, book_.date1904(), format.code)) {
             cell.temporal = format.temporal;
             cell.text = std::move(*serial);
             return true;
