@@ -405,6 +405,7 @@ SheetRangeSkimmer::Step SheetRangeSkimmer::element(In here, std::string_view loc
             if (hasS_ && !attrS_.empty() && !detail::parseUnsigned(attrS_, style))
                 return fail("a bad style index");
             column_ = c;
+            ++cells_;
             cellType_ = hasT_ ? cellTypeOf(attrT_) : CellType::Number;
             cellStyle_ = style;
             cellShared_ = cellType_ == CellType::Shared;
@@ -421,6 +422,7 @@ SheetRangeSkimmer::Step SheetRangeSkimmer::element(In here, std::string_view loc
                 return fail("row " + std::to_string(r) + " out of order or past the last");
             row_ = r;
             column_ = 0;
+            ++rows_;
             rowDigitCount_ = static_cast<std::size_t>(
                 std::to_chars(rowDigits_, rowDigits_ + sizeof rowDigits_, r).ptr - rowDigits_);
             return self ? endRow() : Step::Done;
@@ -451,6 +453,7 @@ bool SheetRangeSkimmer::plainCells() {
     bool inRow = true;  // as the caller makes sure
     while (static_cast<std::size_t>(end - p) > kPlainMargin && p[0] == '<') {
         if (inRow && p[1] == 'c' && (usualCell(p) || plainCell(p))) {
+            ++cells_;
             if (stopped_) break;
             continue;
         }
@@ -463,6 +466,7 @@ bool SheetRangeSkimmer::plainCells() {
             continue;
         }
         if (!inRow && p[1] == 'r' && startOfRow(p)) {
+            ++rows_;
             inRow = true;
             continue;
         }

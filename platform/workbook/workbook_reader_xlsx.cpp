@@ -40,8 +40,15 @@ constexpr std::uint64_t kSheetBytesPerValuedCell = std::uint64_t{16} << 10;
 // attributes, an inline string's runs. The allowance above is for long texts; without this
 // one, each valued cell would let 16 KiB of empty elements through, wherever they stand.
 constexpr std::uint64_t kSheetMarkupPerValuedCell = std::uint64_t{1} << 10;
-// And so much after the last valued cell met, before the first one too: a million valued cells
-// must not buy gigabytes of empty elements behind them, which the bound above would allow.
+// Every cell and row element, with a value or without, brings its own markup too: a styled
+// empty cell (borders over a table, a formatted column) at most its tag with every attribute
+// ("<c r="XFD1048576" s="65535" t="n"/>"), a row its tag with every attribute a program sets.
+// Counted against the elements, which a sheet's limits bound, a sheet a program writes is
+// never refused, while padding that no cell or row brings still is.
+constexpr std::uint64_t kSheetMarkupPerCellElement = 64;
+constexpr std::uint64_t kSheetMarkupPerRowElement = 256;
+// And so much after the last cell or row met, before the first one too: a million valued cells
+// must not buy gigabytes of empty elements behind them, which the bounds above would allow.
 constexpr std::uint64_t kSheetBytesPastValues = std::uint64_t{64} << 20;
 
 // A sheet part's bytes as a scanner takes them: inflated as they are read or, for a large part
@@ -51,10 +58,13 @@ class SheetBytes {
 public:
     ZipPartStream stream;
 
-    // The count of valued cells and the bytes of their texts, which bound what may be read;
-    // both must outlive the reading.
-    void boundBy(const std::uint64_t& valued, const std::uint64_t& textBytes) {
+    // The counts of valued cells, of cell and row elements, and the bytes of the cells' texts,
+    // which bound what may be read; all must outlive the reading.
+    void boundBy(const std::uint64_t& valued, const std::uint64_t& cells, const std::uint64_t& rows,
+                 const std::uint64_t& textBytes) {
         valued_ = &valued;
+        cells_ = &cells;
+        rows_ = &rows;
         textBytes_ = &textBytes;
     }
 
@@ -68,16 +78,21 @@ public:
     }
     long long read(char* data, std::size_t size) {
         pumpWhileReading();
-        if (valued_ && *valued_ != valuedSeen_) {
-            valuedSeen_ = *valued_;
-            handedAtValue_ = handed_;
-        }
-        if (valued_ && (handed_ > kSheetBytesFree + kSheetBytesPerValuedCell * *valued_ ||
-                        handed_ - std::min(handed_, *textBytes_) >
-                            kSheetBytesFree + kSheetMarkupPerValuedCell * *valued_ ||
-                        handed_ - handedAtValue_ > kSheetBytesPastValues)) {
-            overLimit_ = true;
-            return -1;
+        if (valued_) {
+            const std::uint64_t elements = *cells_ + *rows_;
+            if (elements != elementsSeen_) {
+                elementsSeen_ = elements;
+                handedAtElement_ = handed_;
+            }
+            const std::uint64_t ownMarkup =
+                kSheetMarkupPerCellElement * *cells_ + kSheetMarkupPerRowElement * *rows_;
+            if (handed_ > kSheetBytesFree + kSheetBytesPerValuedCell * *valued_ + ownMarkup ||
+                handed_ - std::min(handed_, *textBytes_) >
+                    kSheetBytesFree + kSheetMarkupPerValuedCell * *valued_ + ownMarkup ||
+                handed_ - handedAtElement_ > kSheetBytesPastValues) {
+                overLimit_ = true;
+                return -1;
+            }
         }
         const long long n = ahead_ ? ahead_->read(data, size) : stream.read(data, size);
         if (n > 0) handed_ += static_cast<std::uint64_t>(n);
@@ -94,9 +109,11 @@ public:
 
 private:
     const std::uint64_t* valued_ = nullptr;
+    const std::uint64_t* cells_ = nullptr;
+    const std::uint64_t* rows_ = nullptr;
     const std::uint64_t* textBytes_ = nullptr;
     std::uint64_t handed_ = 0;
-    std::uint64_t valuedSeen_ = 0, handedAtValue_ = 0;  // the count last seen, and when
+    std::uint64_t elementsSeen_ = 0, handedAtElement_ = 0;  // the count last seen, and when
     bool overLimit_ = false;
     std::optional<PartReadAhead> ahead_;  // declared after the stream: gone before it
 };
@@ -647,7 +664,8 @@ bool XlsxSheet::skim(ReadStage stage, ReadFailure* failure, bool wholePart, Cell
     SheetRangeSkimmer skimmer(
         [&bytes](char* data, std::size_t size) { return bytes.read(data, size); },
         book_.stringCount());
-    bytes.boundBy(skimmer.valuedCells(), skimmer.cellTextBytes());
+    bytes.boundBy(skimmer.valuedCells(), skimmer.cellElements(), skimmer.rowElements(),
+                  skimmer.cellTextBytes());
     skimmer.readCells(sink);
     if (!skimmer.run()) {
         if (bytes.overLimit()) return tooLarge(stage, failure);

@@ -358,6 +358,14 @@ std::vector<Damage> damages() {
                           "<row><c><v>1</v></c>" + padding + "</row>", 80);
          },
          FailsAt::OpenSheet, ReadError::TooLarge},
+        {"styled empty cells each padded with more than a cell's markup",
+         [](const std::string& p, const TempDir&) {
+             // About 20,000 rows and cells in 80 MiB: each brings a few hundred bytes of
+             // markup, not the 4 KiB beside it.
+             writeFlooded(p, goodSheet(), "</sheetData>",
+                          R"(<row><c s="1"/><!--)" + std::string(4000, 'x') + "--></row>", 80);
+         },
+         FailsAt::OpenSheet, ReadError::TooLarge},
         {"a sheet whose checksum fails",
          [](const std::string& p, const TempDir&) {
              auto entries = storedEntries(oneSheet(goodSheet()));
@@ -581,6 +589,58 @@ TEST(WorkbookReaderDamage, LongCellTextsAreNoPadding) {
             << failure.detail;
         EXPECT_EQ(rows + 1, sheet->usedRange().lastRow);
         EXPECT_GT(rows, 2000u);
+    }
+}
+
+// Styled empty cells are the program's own: a table of one number a row under borders across
+// a thousand columns, and a formatted area far below the last value, read whole. Counted as
+// markup of the valued cells alone, either was refused as inflating to more than its cells hold.
+TEST(WorkbookReaderDamage, FormattedRangesAProgramWritesAreRead) {
+    std::string styled;
+    for (int c = 0; c < 1000; ++c)
+        styled += R"(<c s="1"/>)";
+    struct Case {
+        const char* what;
+        std::string unit;
+        bool valued;  // each row holds a number
+    };
+    const Case cases[] = {
+        {"a number and a thousand styled empty cells a row",
+         "<row><c><v>1</v></c>" + styled + "</row>", true},
+        {"a hundred styled empty cells a row after the last value",
+         "<row>" + styled.substr(0, 1000) + "</row>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("formatted.xlsx");
+        writeFlooded(path, goodSheet(), "</sheetData>", c.unit, 80);
+        ReadFailure failure;
+        auto book = WorkbookReader::open(path, ReadStage::ReadData, &failure);
+        auto sheet = book ? book->openSheet(0, ReadStage::ReadData, &failure) : nullptr;
+        if (!sheet) {
+            ADD_FAILURE() << failure.detail;
+            continue;
+        }
+        std::size_t ones = 0, rows = 0;
+        EXPECT_TRUE(sheet->readRows(
+            1, 1048576, ReadStage::ReadData,
+            [&](const RangeRow& r) {
+                ++rows;
+                ones += r.cells[0].text == "1";
+                return true;
+            },
+            &failure))
+            << failure.detail;
+        const uint32_t lastRow = sheet->usedRange().lastRow;
+        EXPECT_EQ(rows, lastRow);
+        if (c.valued) {
+            EXPECT_GT(lastRow, 8000u);
+            EXPECT_EQ(ones, lastRow);
+        } else {
+            EXPECT_EQ(lastRow, 1u) << "styled empty cells hold no value";
+            EXPECT_EQ(ones, 1u);
+        }
     }
 }
 
