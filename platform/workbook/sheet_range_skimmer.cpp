@@ -843,13 +843,17 @@ bool SheetRangeSkimmer::plainToSink(uint32_t column, std::string_view style, std
     cell.hasValue = hasValue;
     cell.value = value;
     // A plain value holds no references: its line ends are read as written ones, as text()
-    // reads those of any other.
-    std::string lineEnds;
+    // reads those of any other. Apart, so that the cells without one pay nothing for it.
     if ((cell.type == CellType::FormulaText || cell.type == CellType::Inline) &&
-        value.find('\r') != std::string_view::npos) {
-        XmlPullScanner::appendLineEnds(value, lineEnds);
-        cell.value = lineEnds;
-    }
+        value.find('\r') != std::string_view::npos)
+        return lineEndsToSink(cell);
+    return sink_->cell(cell);
+}
+
+bool SheetRangeSkimmer::lineEndsToSink(SkimmedCell& cell) {
+    std::string lineEnds;
+    XmlPullScanner::appendLineEnds(cell.value, lineEnds);
+    cell.value = lineEnds;
     return sink_->cell(cell);
 }
 

@@ -121,6 +121,7 @@ private:
     // Hands a cell read whole by a plain step to the sink; false where it stops.
     bool plainToSink(uint32_t column, std::string_view style, std::string_view type, bool hasValue,
                      std::string_view value);
+    bool lineEndsToSink(SkimmedCell& cell);
     // Cells and row tags of the plainest forms, as writers make nearly all of them, read in
     // one go; false (nothing taken) for anything else, which the general steps then read. Each
     // step below reads one such token at `at` and moves past it, or leaves it, and all else,
