@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -367,6 +368,108 @@ void BM_MillionRowsReadWholeAfterItemInformation(benchmark::State& state) {
 BENCHMARK(BM_MillionRowsReadWholeAfterItemInformation)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// A package of one sheet written row by row by `row` (1-based, up to `rows`) into a file first,
+// then deflated from it; styles 0 (general) and 1 (the general format, with a border as a
+// program would add it). The file is removed once deflated.
+std::string sheetPackage(const std::string& name, int rows,
+                         const std::function<void(int, std::string&)>& row) {
+    static const BenchFolder folder;
+    const std::string p = folder.path + "/" + name + ".xlsx";
+    const std::string sheetFile = folder.path + "/" + name + ".xml";
+    {
+        std::ofstream out(sheetFile, std::ios::binary);
+        out << R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+               R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+               R"(<sheetData>)";
+        std::string text;
+        for (int r = 1; r <= rows; ++r) {
+            text.clear();
+            row(r, text);
+            out << text;
+        }
+        out << "</sheetData></worksheet>";
+        if (!out.flush()) std::abort();
+    }
+    const std::vector<std::pair<std::string, std::string>> parts = {
+        {"_rels/.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+         R"(</Relationships>)"},
+        {"xl/workbook.xml",
+         R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+         R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+         R"(<sheets><sheet name="data" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+         R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+         R"(</Relationships>)"},
+        {"xl/styles.xml",
+         R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+         R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="0" borderId="1"/></cellXfs>)"
+         R"(</styleSheet>)"},
+    };
+    int err = 0;
+    zip_t* za = zip_open(p.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za) std::abort();
+    for (const auto& [partName, data] : parts)
+        if (zip_file_add(za, partName.c_str(), zip_source_buffer(za, data.data(), data.size(), 0),
+                         ZIP_FL_OVERWRITE) < 0)
+            std::abort();
+    const zip_int64_t sheet =
+        zip_file_add(za, "xl/worksheets/sheet1.xml", zip_source_file(za, sheetFile.c_str(), 0, -1),
+                     ZIP_FL_OVERWRITE);
+    if (sheet < 0 ||
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(sheet), ZIP_CM_DEFLATE, 9) != 0)
+        std::abort();
+    if (zip_close(za) != 0) std::abort();
+    std::filesystem::remove(sheetFile);
+    return p;
+}
+
+// A table as a spreadsheet program writes one under borders: 120,000 rows, each one number and
+// 100 styled empty cells. Read whole: its styled cells are the program's own, not padding.
+void BM_FormattedTableReadWholeAfterItemInformation(benchmark::State& state) {
+    static const std::string path = sheetPackage("formatted", 120000, [](int r, std::string& row) {
+        const std::string n = std::to_string(r);
+        row += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c>";
+        for (uint32_t c = 2; c <= 101; ++c)
+            row += "<c r=\"" + columnLetters(c) + n + "\" s=\"1\"/>";
+        row += "</row>";
+    });
+    ReadFailure failure;
+    if (!openBook(path)->openSheet(0, ReadStage::ReadItems, &failure)) {
+        state.SkipWithError(("refused: " + failure.detail).c_str());
+        return;
+    }
+    readWholeIntoTexts(state, true, path);
+}
+BENCHMARK(BM_FormattedTableReadWholeAfterItemInformation)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A sheet padded to hurt: 100,000 rows, each one number and 15,000 bytes of empty elements, a
+// few MB as a file and 1.5 GB inflated. Its item information is refused (the label says so),
+// early: the time is what a user waits for the refusal.
+void BM_PaddedSheetItemInformation(benchmark::State& state) {
+    static const std::string path = sheetPackage("padded", 100000, [](int r, std::string& row) {
+        const std::string n = std::to_string(r);
+        row += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c>";
+        for (int i = 0; i < 3750; ++i)
+            row += "<x/>";
+        row += "</row>";
+    });
+    ReadFailure failure;
+    for (auto _ : state) {
+        failure = ReadFailure{};
+        auto sheet = openBook(path)->openSheet(0, ReadStage::ReadItems, &failure);
+        benchmark::DoNotOptimize(sheet.get());
+    }
+    state.SetLabel(failure.error == ReadError::None ? "read" : "refused: " + failure.detail);
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_PaddedSheetItemInformation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A workbook of one's own, named by ZBQ_BENCH_XLSX: its first sheet's item information (the
 // scan that finds its range, or refuses it: the label says which).

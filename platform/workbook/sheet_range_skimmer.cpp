@@ -183,13 +183,19 @@ SheetRangeSkimmer::Step SheetRangeSkimmer::text() {
     const In in = open_.back().in;
     const bool ofCell = in == In::Value || in == In::Formula || in == In::InlineText;
     if (ofCell) cellTextBytes_ += raw.size();
+    std::string_view text = raw;
+    std::string lineEnds;
+    if (ofCell && text.find('\r') != std::string_view::npos) {
+        XmlPullScanner::appendLineEnds(raw, lineEnds);
+        text = lineEnds;
+    }
     if (reference) {
         scratch_.clear();
-        if (!XmlPullScanner::decode(raw, scratch_))
+        if (!XmlPullScanner::decode(text, scratch_))
             return fail("a bad character or entity reference");
         if (ofCell) cellText(in, scratch_);
     } else if (ofCell) {
-        cellText(in, raw);
+        cellText(in, text);
     }
     return Step::Done;
 }
@@ -234,7 +240,9 @@ SheetRangeSkimmer::Step SheetRangeSkimmer::special() {
         const In in = open_.back().in;
         if (in == In::Value || in == In::Formula || in == In::InlineText) {
             cellTextBytes_ += at - 9;
-            cellText(in, head.substr(9, at - 9));
+            std::string lineEnds;
+            XmlPullScanner::appendLineEnds(head.substr(9, at - 9), lineEnds);
+            cellText(in, lineEnds);
         }
         pos_ += at + 3;
         return Step::Done;
@@ -393,8 +401,11 @@ SheetRangeSkimmer::Step SheetRangeSkimmer::element(In here, std::string_view loc
             if (r != row_ || c <= column_ || c > detail::kMaxColumn)
                 return fail("a cell out of order");
             uint32_t style = 0;
-            if (hasS_ && !detail::parseUnsigned(attrS_, style)) return fail("a bad style index");
+            // An empty style names none: the default one, as other readers take it.
+            if (hasS_ && !attrS_.empty() && !detail::parseUnsigned(attrS_, style))
+                return fail("a bad style index");
             column_ = c;
+            ++cells_;
             cellType_ = hasT_ ? cellTypeOf(attrT_) : CellType::Number;
             cellStyle_ = style;
             cellShared_ = cellType_ == CellType::Shared;
@@ -411,6 +422,7 @@ SheetRangeSkimmer::Step SheetRangeSkimmer::element(In here, std::string_view loc
                 return fail("row " + std::to_string(r) + " out of order or past the last");
             row_ = r;
             column_ = 0;
+            ++rows_;
             rowDigitCount_ = static_cast<std::size_t>(
                 std::to_chars(rowDigits_, rowDigits_ + sizeof rowDigits_, r).ptr - rowDigits_);
             return self ? endRow() : Step::Done;
@@ -441,6 +453,7 @@ bool SheetRangeSkimmer::plainCells() {
     bool inRow = true;  // as the caller makes sure
     while (static_cast<std::size_t>(end - p) > kPlainMargin && p[0] == '<') {
         if (inRow && p[1] == 'c' && (usualCell(p) || plainCell(p))) {
+            ++cells_;
             if (stopped_) break;
             continue;
         }
@@ -453,6 +466,7 @@ bool SheetRangeSkimmer::plainCells() {
             continue;
         }
         if (!inRow && p[1] == 'r' && startOfRow(p)) {
+            ++rows_;
             inRow = true;
             continue;
         }
@@ -828,6 +842,18 @@ bool SheetRangeSkimmer::plainToSink(uint32_t column, std::string_view style, std
     cell.type = type.data() ? cellTypeOf(type) : CellType::Number;
     cell.hasValue = hasValue;
     cell.value = value;
+    // A plain value holds no references: its line ends are read as written ones, as text()
+    // reads those of any other. Apart, so that the cells without one pay nothing for it.
+    if ((cell.type == CellType::FormulaText || cell.type == CellType::Inline) &&
+        value.find('\r') != std::string_view::npos)
+        return lineEndsToSink(cell);
+    return sink_->cell(cell);
+}
+
+bool SheetRangeSkimmer::lineEndsToSink(SkimmedCell& cell) {
+    std::string lineEnds;
+    XmlPullScanner::appendLineEnds(cell.value, lineEnds);
+    cell.value = lineEnds;
     return sink_->cell(cell);
 }
 

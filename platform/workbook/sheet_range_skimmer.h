@@ -79,6 +79,10 @@ public:
     const std::vector<SheetMerge>& merges() const { return merges_; }
     // The cells holding a value skimmed so far.
     const std::uint64_t& valuedCells() const { return valued_; }
+    // The cell and row elements skimmed so far, with a value or without (a styled empty cell
+    // is a program's own cell too).
+    const std::uint64_t& cellElements() const { return cells_; }
+    const std::uint64_t& rowElements() const { return rows_; }
     // The bytes of the cells' own texts skimmed so far (values, formulas, inline strings, as
     // written): what a sheet holds beyond them is markup, which valued cells bound.
     const std::uint64_t& cellTextBytes() const { return cellTextBytes_; }
@@ -117,6 +121,7 @@ private:
     // Hands a cell read whole by a plain step to the sink; false where it stops.
     bool plainToSink(uint32_t column, std::string_view style, std::string_view type, bool hasValue,
                      std::string_view value);
+    bool lineEndsToSink(SkimmedCell& cell);
     // Cells and row tags of the plainest forms, as writers make nearly all of them, read in
     // one go; false (nothing taken) for anything else, which the general steps then read. Each
     // step below reads one such token at `at` and moves past it, or leaves it, and all else,
@@ -165,6 +170,7 @@ private:
 
     UsedRange range_;
     std::uint64_t valued_ = 0;
+    std::uint64_t cells_ = 0, rows_ = 0;
     std::vector<SheetMerge> merges_;
 };
 

@@ -1,9 +1,11 @@
 // Number formats, cell texts and type proposals for the workbook import.
 #include "platform/workbook/workbook_cell.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/cp932.h"
 
@@ -164,6 +166,170 @@ std::optional<std::string> isoTime(std::string_view s) {
     return std::to_string(toNumber(s.substr(0, 2))) + std::string(s.substr(2));
 }
 
+// The sections of a format code (CP932), split at each ';' outside quotes, escapes and
+// brackets.
+std::vector<std::string_view> sectionsOf(std::string_view code) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (cp932::isLeadByte(static_cast<unsigned char>(c))) {
+            ++i;
+        } else if (c == '"') {
+            const std::size_t end = code.find('"', i + 1);
+            i = end == std::string_view::npos ? code.size() : end;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            if (i + 1 < code.size() && cp932::isLeadByte(static_cast<unsigned char>(code[i + 1])))
+                ++i;
+            ++i;
+        } else if (c == '[') {
+            const std::size_t end = code.find(']', i + 1);
+            i = end == std::string_view::npos ? code.size() : end;
+        } else if (c == ';') {
+            out.push_back(code.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    out.push_back(code.substr(std::min(start, code.size())));
+    return out;
+}
+
+// One piece of an elapsed-time section: a field (unit 'h', 'm' or 's', shown with at least
+// `width` digits), the fraction of a second ('f', `width` digits) or text shown as it stands.
+struct ElapsedToken {
+    char unit = 0;
+    std::size_t width = 0;
+    std::string text;
+};
+
+std::vector<ElapsedToken> elapsedTokens(std::string_view section) {
+    std::vector<ElapsedToken> out;
+    auto literal = [&](std::string_view text) {
+        if (out.empty() || out.back().unit != 0) out.emplace_back();
+        out.back().text.append(text);
+    };
+    // One character at `i`: two bytes for a CP932 lead byte.
+    auto charAt = [&](std::size_t i) {
+        const std::size_t n =
+            cp932::isLeadByte(static_cast<unsigned char>(section[i])) && i + 1 < section.size() ? 2
+                                                                                                : 1;
+        return section.substr(i, n);
+    };
+    for (std::size_t i = 0; i < section.size();) {
+        const char c = section[i];
+        const char l = lower(c);
+        if (c == '"') {
+            const std::size_t end = section.find('"', i + 1);
+            const std::size_t stop = end == std::string_view::npos ? section.size() : end;
+            literal(section.substr(i + 1, stop - i - 1));
+            i = stop + 1;
+        } else if ((c == '\\' || c == '_' || c == '*') && i + 1 < section.size()) {
+            const std::string_view next = charAt(i + 1);
+            if (c == '\\') literal(next);
+            if (c == '_') literal(" ");  // room as wide as the character: a space in text
+            i += 1 + next.size();
+        } else if (c == '[') {
+            const std::size_t end = section.find(']', i + 1);
+            const std::size_t stop = end == std::string_view::npos ? section.size() : end;
+            const std::string_view inside = section.substr(i + 1, stop - i - 1);
+            const char unit = inside.empty() ? 0 : lower(inside[0]);
+            if ((unit == 'h' || unit == 'm' || unit == 's') &&
+                std::all_of(inside.begin(), inside.end(), [&](char x) { return lower(x) == unit; }))
+                out.push_back(ElapsedToken{unit, inside.size(), {}});
+            else if (inside.starts_with("$"))  // a currency or locale: its symbol is shown
+                literal(inside.substr(1, inside.find('-') == std::string_view::npos
+                                             ? std::string_view::npos
+                                             : inside.find('-') - 1));
+            i = stop + 1;
+        } else if (l == 'h' || l == 'm' || l == 's') {
+            std::size_t n = 0;
+            while (i + n < section.size() && lower(section[i + n]) == l)
+                ++n;
+            out.push_back(ElapsedToken{l, n, {}});
+            i += n;
+        } else if (c == '.' && i + 1 < section.size() && section[i + 1] == '0') {
+            std::size_t n = 0;
+            while (i + 1 + n < section.size() && section[i + 1 + n] == '0')
+                ++n;
+            const std::size_t digits = std::min<std::size_t>(n, 3);  // milliseconds at most
+            literal(".");
+            out.push_back(ElapsedToken{'f', digits, {}});
+            if (n > digits) literal(std::string(n - digits, '0'));
+            i += 1 + n;
+        } else {
+            const std::string_view one = charAt(i);
+            literal(one);
+            i += one.size();
+        }
+    }
+    return out;
+}
+
+// A span of `value` days as an elapsed-time format (CP932) shows it.
+std::optional<std::string> elapsedText(double value, std::string_view code) {
+    if (!std::isfinite(value)) return std::nullopt;
+    const std::vector<std::string_view> sections = sectionsOf(code);
+    auto hasField = [](const std::vector<ElapsedToken>& tokens) {
+        return std::any_of(tokens.begin(), tokens.end(),
+                           [](const ElapsedToken& t) { return t.unit != 0 && t.unit != 'f'; });
+    };
+    // A second section shows negative spans without their sign, a third shows zero.
+    std::vector<ElapsedToken> tokens = elapsedTokens(sections[0]);
+    bool negative = value < 0;
+    if (value < 0 && sections.size() > 1) {
+        auto own = elapsedTokens(sections[1]);
+        if (hasField(own)) {
+            tokens = std::move(own);
+            negative = false;
+        }
+    } else if (value == 0 && sections.size() > 2) {
+        auto own = elapsedTokens(sections[2]);
+        if (hasField(own)) tokens = std::move(own);
+    }
+    if (!hasField(tokens)) return std::nullopt;
+    std::size_t fraction = 0;
+    char largest = 's';
+    for (const ElapsedToken& t : tokens) {
+        if (t.unit == 'f' && fraction == 0) fraction = t.width;
+        if (t.unit == 'h' || (t.unit == 'm' && largest == 's')) largest = t.unit;
+    }
+    int64_t scale = 1;
+    for (std::size_t i = 0; i < fraction; ++i)
+        scale *= 10;
+    // Rounded to what is shown of a second, then each field cut to its unit.
+    const double scaled = std::fabs(value) * 86400.0 * static_cast<double>(scale);
+    if (scaled > 9e15) return std::nullopt;
+    const int64_t units = std::llround(scaled);
+    const int64_t seconds = units / scale;
+    std::string out = negative && units != 0 ? "-" : "";
+    char digits[32];
+    for (const ElapsedToken& t : tokens) {
+        if (t.unit == 0) {
+            out += t.text;
+            continue;
+        }
+        int64_t n = 0;
+        std::size_t width = std::min<std::size_t>(t.width, 2);
+        if (t.unit == 'f') {
+            n = units % scale;
+            for (std::size_t i = t.width; i < fraction; ++i)
+                n /= 10;
+            width = t.width;
+        } else if (t.unit == 'h') {
+            n = seconds / 3600;
+        } else if (t.unit == 'm') {
+            n = largest == 'm' ? seconds / 60 : seconds / 60 % 60;
+        } else {
+            n = largest == 's' ? seconds : seconds % 60;
+        }
+        const std::size_t length =
+            static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+        if (length < width) out.append(width - length, '0');
+        out.append(digits, length);
+    }
+    return out;
+}
+
 bool wholeInt32(double v) {
     return std::isfinite(v) && v == std::floor(v) && v >= -2147483648.0 && v <= 2147483647.0;
 }
@@ -177,7 +343,7 @@ std::optional<std::string_view> builtinFormatCode(uint32_t id) {
 }
 
 Temporal temporalOf(std::string_view code) {
-    bool date = false, time = false;
+    bool date = false, time = false, elapsed = false, dayHalves = false;
     // The last token outside m's that decides what an m means: 'h' before it or 's' after it
     // make it minutes.
     char lastToken = 0;
@@ -203,7 +369,7 @@ Temporal temporalOf(std::string_view code) {
             const std::string_view inside =
                 code.substr(i + 1, (end == std::string_view::npos ? code.size() : end) - i - 1);
             if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos) {
-                time = true;  // elapsed hours, minutes or seconds
+                time = elapsed = true;  // elapsed hours, minutes or seconds
                 lastToken = lower(inside[0]) == 'm' ? 'h' : lower(inside[0]);
             }
             i = end == std::string_view::npos ? code.size() : end;
@@ -212,10 +378,10 @@ Temporal temporalOf(std::string_view code) {
         } else if (code.substr(i).starts_with("G/")) {
             i += 1;  // "G/標準": general, not an era
         } else if (startsWithNoCase(code.substr(i), "am/pm")) {
-            time = true;
+            time = dayHalves = true;
             i += 4;
         } else if (startsWithNoCase(code.substr(i), "a/p")) {
-            time = true;
+            time = dayHalves = true;
             i += 2;
         } else if ((l == 'e') && i + 1 < code.size() &&
                    (code[i + 1] == '+' || code[i + 1] == '-')) {
@@ -233,6 +399,7 @@ Temporal temporalOf(std::string_view code) {
         }
     }
     settleMonths(0);
+    if (elapsed && !date && !dayHalves) return Temporal::Elapsed;
     if (date && time) return Temporal::DateTime;
     if (date) return Temporal::Date;
     if (time) return Temporal::Time;
@@ -246,7 +413,9 @@ std::string numberText(double value) {
     return std::string(buf, res.ptr);
 }
 
-std::optional<std::string> serialText(double serial, Temporal temporal, bool date1904) {
+std::optional<std::string> serialText(double serial, Temporal temporal, bool date1904,
+                                      std::string_view formatCode) {
+    if (temporal == Temporal::Elapsed) return elapsedText(serial, formatCode);
     if (!std::isfinite(serial) || serial < 0 || temporal == Temporal::None) return std::nullopt;
     const int64_t lastDay = date1904 ? 2957003 : 2958465;  // 9999/12/31
     // Compared as a double first: a serial from 2^63 up has no 64-bit day count.
@@ -277,6 +446,82 @@ std::optional<std::string> serialText(double serial, Temporal temporal, bool dat
     return date + " " + timeText(seconds);
 }
 
+std::optional<double> isoSerial(std::string_view iso, bool date1904, Temporal& holds) {
+    while (!iso.empty() && (iso.front() == ' ' || iso.front() == '\t' || iso.front() == '\n'))
+        iso.remove_prefix(1);
+    while (!iso.empty() && (iso.back() == ' ' || iso.back() == '\t' || iso.back() == '\n'))
+        iso.remove_suffix(1);
+    auto twoDigits = [&](std::size_t at, unsigned low, unsigned high, unsigned& value) {
+        if (at + 2 > iso.size() || !isDigits(iso.substr(at, 2))) return false;
+        value = toNumber(iso.substr(at, 2));
+        return value >= low && value <= high;
+    };
+    bool hasDate = false, hasTime = false;
+    int64_t day = 0;
+    if (iso.size() >= 10 && iso[4] == '-' && iso[7] == '-' && isDigits(iso.substr(0, 4))) {
+        const unsigned y = toNumber(iso.substr(0, 4));
+        unsigned m = 0, d = 0;
+        if (!twoDigits(5, 1, 12, m) || !twoDigits(8, 1, 31, d)) return std::nullopt;
+        const bool leap1900 = !date1904 && y == 1900 && m == 2 && d == 29;
+        int64_t cy;
+        unsigned cm, cd;
+        civilFromDays(daysFromCivil(y, m, d), cy, cm, cd);
+        if (!leap1900 && (cm != m || cd != d)) return std::nullopt;  // no such day
+        if (leap1900) {
+            day = 60;  // the leap day the 1900 system counts though the year had none
+        } else if (date1904) {
+            day = daysFromCivil(y, m, d) - daysFromCivil(1904, 1, 1);
+        } else {
+            day = daysFromCivil(y, m, d) - daysFromCivil(1899, 12, 30);
+            if (day < 61) --day;  // before the leap day: serial 1 is 1900/1/1
+        }
+        if (day < 0) return std::nullopt;
+        hasDate = true;
+        iso.remove_prefix(10);
+        if (!iso.empty() && (iso[0] == 'T' || iso[0] == ' ')) iso.remove_prefix(1);
+    }
+    double seconds = 0;
+    if (!iso.empty() && !(hasDate && (iso == "Z" || iso[0] == '+' || iso[0] == '-'))) {
+        unsigned h = 0, mi = 0, sec = 0;
+        if (!twoDigits(0, 0, 23, h) || iso.size() < 5 || iso[2] != ':' || !twoDigits(3, 0, 59, mi))
+            return std::nullopt;
+        std::size_t at = 5;
+        if (at < iso.size() && iso[at] == ':') {
+            if (!twoDigits(at + 1, 0, 59, sec)) return std::nullopt;
+            at += 3;
+        }
+        seconds = h * 3600.0 + mi * 60.0 + sec;
+        if (at < iso.size() && (iso[at] == '.' || iso[at] == ',')) {
+            double scale = 0.1;
+            std::size_t n = at + 1;
+            for (; n < iso.size() && iso[n] >= '0' && iso[n] <= '9'; ++n, scale /= 10)
+                seconds += (iso[n] - '0') * scale;
+            if (n == at + 1) return std::nullopt;
+            at = n;
+        }
+        iso.remove_prefix(at);
+        hasTime = true;
+    } else if (!hasDate) {
+        return std::nullopt;
+    }
+    // A zone designator: the time is taken as written, as other readers take it.
+    if (iso == "Z") {
+        iso = {};
+    } else if (!iso.empty() && (iso[0] == '+' || iso[0] == '-')) {
+        unsigned zh = 0, zm = 0;
+        if (!twoDigits(1, 0, 23, zh)) return std::nullopt;
+        const std::string_view rest = iso.substr(3);
+        if (!(rest.empty() || (rest.size() == 2 && twoDigits(3, 0, 59, zm)) ||
+              (rest.size() == 3 && rest[0] == ':' && twoDigits(4, 0, 59, zm))))
+            return std::nullopt;
+        iso = {};
+    }
+    if (!iso.empty()) return std::nullopt;
+    holds = !hasDate ? Temporal::Time
+                     : (!hasTime || seconds == 0 ? Temporal::Date : Temporal::DateTime);
+    return static_cast<double>(day) + seconds / 86400.0;
+}
+
 std::string isoToCellText(std::string_view iso) {
     if (auto d = isoDate(iso)) return *d;
     if (auto t = isoTime(iso)) return *t;
@@ -290,7 +535,7 @@ std::string isoToCellText(std::string_view iso) {
 
 int proposeTypeChoice(const ReadCell& sample) {
     constexpr int kInteger = 0, kFloat = 1, kDate = 2, kTime = 3, kString = 4;
-    if (sample.kind != CellKind::Number) return kString;
+    if (sample.kind != CellKind::Number || sample.temporal == Temporal::Elapsed) return kString;
     const int byValue = wholeInt32(sample.number) ? kInteger : kFloat;
     static const std::string dateCode = cp932::literal("yyyy/m/d");
     static const std::string timeCode = cp932::literal("h:mm:ss");
@@ -298,7 +543,7 @@ int proposeTypeChoice(const ReadCell& sample) {
     const std::string_view f = sample.formatCode;
     if (f == dateCode) return kDate;
     if (f == timeCode) return kTime;
-    if (f == generalCode) return byValue;
+    if (f == generalCode) return sample.temporal == Temporal::None ? byValue : kString;
     if (f.find('.') != std::string_view::npos) return kFloat;
     // Letters are looked for at character starts: a trail byte of a CP932 character may be one.
     for (std::string_view token : {"y", "m", "d"})

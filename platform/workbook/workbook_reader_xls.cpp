@@ -1042,7 +1042,8 @@ bool XlsSheet::makeCell(const XlsCell& c, std::string_view utf8, ReadStage stage
         case XlsValue::Number:
             cell.kind = CellKind::Number;
             cell.number = c.number;
-            if (auto serial = serialText(c.number, format.temporal, book_.date1904())) {
+            if (auto serial =
+                    serialText(c.number, format.temporal, book_.date1904(), format.code)) {
                 cell.temporal = format.temporal;
                 cell.text = std::move(*serial);
             } else {

@@ -41,8 +41,15 @@ constexpr std::uint64_t kSheetBytesPerValuedCell = std::uint64_t{16} << 10;
 // attributes, an inline string's runs. The allowance above is for long texts; without this
 // one, each valued cell would let 16 KiB of empty elements through, wherever they stand.
 constexpr std::uint64_t kSheetMarkupPerValuedCell = std::uint64_t{1} << 10;
-// And so much after the last valued cell met, before the first one too: a million valued cells
-// must not buy gigabytes of empty elements behind them, which the bound above would allow.
+// Every cell and row element, with a value or without, brings its own markup too: a styled
+// empty cell (borders over a table, a formatted column) at most its tag with every attribute
+// ("<c r="XFD1048576" s="65535" t="n"/>"), a row its tag with every attribute a program sets.
+// Counted against the elements, which a sheet's limits bound, a sheet a program writes is
+// never refused, while padding that no cell or row brings still is.
+constexpr std::uint64_t kSheetMarkupPerCellElement = 64;
+constexpr std::uint64_t kSheetMarkupPerRowElement = 256;
+// And so much after the last cell or row met, before the first one too: a million valued cells
+// must not buy gigabytes of empty elements behind them, which the bounds above would allow.
 constexpr std::uint64_t kSheetBytesPastValues = std::uint64_t{64} << 20;
 
 // A sheet part's bytes as a scanner takes them: inflated as they are read or, for a large part
@@ -52,10 +59,13 @@ class SheetBytes {
 public:
     ZipPartStream stream;
 
-    // The count of valued cells and the bytes of their texts, which bound what may be read;
-    // both must outlive the reading.
-    void boundBy(const std::uint64_t& valued, const std::uint64_t& textBytes) {
+    // The counts of valued cells, of cell and row elements, and the bytes of the cells' texts,
+    // which bound what may be read; all must outlive the reading.
+    void boundBy(const std::uint64_t& valued, const std::uint64_t& cells, const std::uint64_t& rows,
+                 const std::uint64_t& textBytes) {
         valued_ = &valued;
+        cells_ = &cells;
+        rows_ = &rows;
         textBytes_ = &textBytes;
     }
 
@@ -69,16 +79,21 @@ public:
     }
     long long read(char* data, std::size_t size) {
         pumpWhileReading();
-        if (valued_ && *valued_ != valuedSeen_) {
-            valuedSeen_ = *valued_;
-            handedAtValue_ = handed_;
-        }
-        if (valued_ && (handed_ > kSheetBytesFree + kSheetBytesPerValuedCell * *valued_ ||
-                        handed_ - std::min(handed_, *textBytes_) >
-                            kSheetBytesFree + kSheetMarkupPerValuedCell * *valued_ ||
-                        handed_ - handedAtValue_ > kSheetBytesPastValues)) {
-            overLimit_ = true;
-            return -1;
+        if (valued_) {
+            const std::uint64_t elements = *cells_ + *rows_;
+            if (elements != elementsSeen_) {
+                elementsSeen_ = elements;
+                handedAtElement_ = handed_;
+            }
+            const std::uint64_t ownMarkup =
+                kSheetMarkupPerCellElement * *cells_ + kSheetMarkupPerRowElement * *rows_;
+            if (handed_ > kSheetBytesFree + kSheetBytesPerValuedCell * *valued_ + ownMarkup ||
+                handed_ - std::min(handed_, *textBytes_) >
+                    kSheetBytesFree + kSheetMarkupPerValuedCell * *valued_ + ownMarkup ||
+                handed_ - handedAtElement_ > kSheetBytesPastValues) {
+                overLimit_ = true;
+                return -1;
+            }
         }
         const long long n = ahead_ ? ahead_->read(data, size) : stream.read(data, size);
         if (n > 0) handed_ += static_cast<std::uint64_t>(n);
@@ -95,9 +110,11 @@ public:
 
 private:
     const std::uint64_t* valued_ = nullptr;
+    const std::uint64_t* cells_ = nullptr;
+    const std::uint64_t* rows_ = nullptr;
     const std::uint64_t* textBytes_ = nullptr;
     std::uint64_t handed_ = 0;
-    std::uint64_t valuedSeen_ = 0, handedAtValue_ = 0;  // the count last seen, and when
+    std::uint64_t elementsSeen_ = 0, handedAtElement_ = 0;  // the count last seen, and when
     bool overLimit_ = false;
     std::optional<PartReadAhead> ahead_;  // declared after the stream: gone before it
 };
@@ -349,7 +366,10 @@ bool XlsxWorkbook::list(const std::string& path, ReadStage stage, ReadFailure* f
                              static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
                              int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
     int err = 0;
-    zip_.reset(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+    // Not ZIP_CHECKCONS: writers leave local headers that differ from the directory in fields
+    // that do not touch the data (a time stamp, sizes they did not know yet), and each part is
+    // checked against the directory's size and CRC as it inflates, which is what guards cells.
+    zip_.reset(zip_open(path.c_str(), ZIP_RDONLY, &err));
     if (!zip_) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, err);
@@ -506,7 +526,6 @@ bool XlsxWorkbook::loadStrings(ReadStage stage, ReadFailure* failure) {
                 if (stringEnds_.size() >= allowed)
                     return fail(failure, stage, ReadError::TooLarge,
                                 "more shared strings than the sheets can use");
-                normalizeLineEnds(raw);
                 auto text = cp932::fromUtf8(unescapeOoxml(raw));
                 if (text && text->size() > ZipPackage::kMaxUnpackedSize - stringBytes_.size())
                     return fail(failure, stage, ReadError::TooLarge,
@@ -646,7 +665,8 @@ bool XlsxSheet::skim(ReadStage stage, ReadFailure* failure, bool wholePart, Cell
     SheetRangeSkimmer skimmer(
         [&bytes](char* data, std::size_t size) { return bytes.read(data, size); },
         book_.stringCount());
-    bytes.boundBy(skimmer.valuedCells(), skimmer.cellTextBytes());
+    bytes.boundBy(skimmer.valuedCells(), skimmer.cellElements(), skimmer.rowElements(),
+                  skimmer.cellTextBytes());
     skimmer.readCells(sink);
     if (!skimmer.run()) {
         if (bytes.overLimit()) return tooLarge(stage, failure);
@@ -741,8 +761,24 @@ bool XlsxSheet::makeCell(const SkimmedCell& raw, ReadStage stage, ReadFailure* f
         cell.text.assign(*text);
         return true;
     }
-    if (t == CellType::FormulaText || t == CellType::IsoDate)
+    if (t == CellType::FormulaText) return textCell(unescapeOoxml(raw.value));
+    if (t == CellType::IsoDate) {
+        // A date written as text is the serial it names, shown as its format shows a date or
+        // time; in a format that shows none, as what the text holds. One no date system can
+        // count (before its first day) keeps its text.
+        Temporal holds = Temporal::None;
+        if (const auto serial = isoSerial(raw.value, book_.date1904(), holds)) {
+            const Temporal temporal = format.temporal == Temporal::None ? holds : format.temporal;
+            if (auto text = serialText(*serial, temporal, book_.date1904(), format.code)) {
+                cell.kind = CellKind::Number;
+                cell.number = *serial;
+                cell.temporal = temporal;
+                cell.text = std::move(*text);
+                return true;
+            }
+        }
         return textCell(unescapeOoxml(raw.value));
+    }
     if (t == CellType::Boolean) {
         cell.kind = CellKind::Boolean;
         const bool on = raw.value == "1" || raw.value == "true";
@@ -784,7 +820,7 @@ bool XlsxSheet::makeCell(const SkimmedCell& raw, ReadStage stage, ReadFailure* f
     cell.kind = CellKind::Number;
     cell.number = number;
     if (format.temporal != Temporal::None) {
-        if (auto serial = serialText(number, format.temporal, book_.date1904())) {
+        if (auto serial = serialText(number, format.temporal, book_.date1904(), format.code)) {
             cell.temporal = format.temporal;
             cell.text = std::move(*serial);
             return true;

@@ -324,12 +324,31 @@ bool XmlPullScanner::attribute(std::string_view local, bool prefixed, std::strin
     return false;
 }
 
+void XmlPullScanner::appendLineEnds(std::string_view raw, std::string& out) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const std::size_t cr = raw.find('\r', i);
+        if (cr == std::string_view::npos) {
+            out.append(raw.substr(i));
+            return;
+        }
+        out.append(raw.substr(i, cr - i));
+        out += '\n';
+        i = cr + 1 < raw.size() && raw[cr + 1] == '\n' ? cr + 1 : cr;
+    }
+}
+
 bool XmlPullScanner::appendText(std::string& out) {
+    std::string_view text = text_;
+    std::string plain;
+    if (text.find('\r') != std::string_view::npos) {
+        appendLineEnds(text, plain);
+        text = plain;
+    }
     if (textIsCdata_) {
-        out.append(text_);
+        out.append(text);
         return true;
     }
-    if (!decode(text_, out)) {
+    if (!decode(text, out)) {
         fail("a bad character or entity reference");
         return false;
     }

@@ -50,9 +50,12 @@ public:
     // The same, of the attributes with a prefix ("r:id" as "id") or without one only, so that a
     // plain "id" never stands in for "r:id".
     bool attribute(std::string_view local, bool prefixed, std::string_view& raw) const;
-    // Of the last Text: its characters with references resolved, appended to `out`; false (and
-    // error() set) for a bad reference.
+    // Of the last Text: its characters with line ends as XML reads them (below) and references
+    // resolved, appended to `out`; false (and error() set) for a bad reference.
     bool appendText(std::string& out);
+    // `raw` with CR LF and a lone CR as LF, appended to `out`: XML reads the line ends of what
+    // is written so, before references are resolved, so that a CR written as "&#13;" stays.
+    static void appendLineEnds(std::string_view raw, std::string& out);
     // Resolves the references of an attribute value; false for a bad one.
     static bool decode(std::string_view raw, std::string& out);
     const std::string& error() const { return error_; }

@@ -210,7 +210,6 @@ TEST(SheetRangeSkimmer, RefusesWhatTheReaderRefuses) {
         {"a row past the last", sheetXml(R"(<row r="1048577"/>)")},
         {"a cell past XFD", sheetXml(row1 + R"(<c r="XFD1"/><c/></row>)")},
         {"a bad style index", sheetXml(row1 + R"(<c r="A1" s="-1"/></row>)")},
-        {"an empty style index", sheetXml(row1 + R"(<c r="A1" s=""><v>1</v></c></row>)")},
         {"a style index past 32 bits",
          sheetXml(row1 + R"(<c r="A1" s="4294967296"><v>1</v></c></row>)")},
         {"elements nested without end", sheetXml("", deep)},

@@ -41,6 +41,13 @@ TEST(WorkbookCell, ProposesTheTypeFromTheSampleCellAndItsFormat) {
     boolean.number = 1;
     ReadCell error;
     error.kind = CellKind::Error;
+    auto elapsed = [](double v, std::string_view code) {
+        ReadCell c = number(v, code);
+        c.temporal = Temporal::Elapsed;
+        return c;
+    };
+    ReadCell isoDate = number(45293, "G/標準");
+    isoDate.temporal = Temporal::Date;
     const Case cases[] = {
         {"general whole", number(3, "G/標準"), Int},
         {"general decimal", number(1.5, "G/標準"), Float},
@@ -59,6 +66,9 @@ TEST(WorkbookCell, ProposesTheTypeFromTheSampleCellAndItsFormat) {
         {"empty", ReadCell{}, Str},
         {"boolean", boolean, Str},
         {"error", error, Str},
+        {"elapsed time", elapsed(1.5, "[h]:mm:ss"), Str},
+        {"elapsed seconds with a point", elapsed(1.5, "[s].00"), Str},
+        {"a date value in the general format", isoDate, Str},
     };
     for (const Case& c : cases)
         EXPECT_EQ(proposeTypeChoice(c.sample), c.expected) << c.what;
@@ -72,14 +82,16 @@ TEST(WorkbookCell, TellsDatesAndTimesFromFormatCodes) {
         Temporal expected;
     };
     const Case cases[] = {
-        {"G/標準", Temporal::None},     {"General", Temporal::None},
-        {"0.00E+00", Temporal::None},   {"#,##0.00", Temporal::None},
-        {"yyyy/m/d", Temporal::Date},   {"[$-411]ggge\"年\"m\"月\"d\"日\"", Temporal::Date},
-        {"mmm-yy", Temporal::Date},     {"h:mm:ss", Temporal::Time},
-        {"mm:ss", Temporal::Time},      {"[h]:mm", Temporal::Time},
-        {"h:mm AM/PM", Temporal::Time}, {"yyyy/m/d h:mm", Temporal::DateTime},
-        {"\"yyyy\"0", Temporal::None},  {"0\\d", Temporal::None},
-        {"[Red]0.0", Temporal::None},   {"0_m", Temporal::None},
+        {"G/標準", Temporal::None},       {"General", Temporal::None},
+        {"0.00E+00", Temporal::None},     {"#,##0.00", Temporal::None},
+        {"yyyy/m/d", Temporal::Date},     {"[$-411]ggge\"年\"m\"月\"d\"日\"", Temporal::Date},
+        {"mmm-yy", Temporal::Date},       {"h:mm:ss", Temporal::Time},
+        {"mm:ss", Temporal::Time},        {"[h]:mm", Temporal::Elapsed},
+        {"[s]", Temporal::Elapsed},       {"[Red][mm]:ss.00", Temporal::Elapsed},
+        {"[h]:mm AM/PM", Temporal::Time}, {"yyyy/m/d [h]:mm", Temporal::DateTime},
+        {"h:mm AM/PM", Temporal::Time},   {"yyyy/m/d h:mm", Temporal::DateTime},
+        {"\"yyyy\"0", Temporal::None},    {"0\\d", Temporal::None},
+        {"[Red]0.0", Temporal::None},     {"0_m", Temporal::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(temporalOf(c.code), c.expected) << c.code;
@@ -118,6 +130,83 @@ TEST(WorkbookCell, WritesSerialsAsDatesAndTimes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(serialText(c.serial, c.temporal, c.date1904), c.expected) << c.serial;
+}
+
+// Each text as LibreOffice shows the same value in the same format: the first field counts
+// the whole span, the value rounded to the seconds or fraction shown, then each field cut.
+TEST(WorkbookCell, ShowsElapsedTimeAsSpreadsheetProgramsDo) {
+    struct Case {
+        const char* code;  // UTF-8
+        double value;
+        std::optional<std::string> expected;  // UTF-8
+    };
+    const Case cases[] = {
+        {"[h]:mm:ss", 12345.6789, "296296:17:37"},
+        {"[mm]:ss", 12345.6789, "17777777:37"},
+        {"[s]", 12345.6789, "1066666657"},
+        {"[h]:mm:ss.00", 12345.6789, "296296:17:36.96"},
+        {"[mm]:ss.00", 0.0694, "99:56.16"},
+        {"[h]:mm", 12345.6789, "296296:17"},
+        {"[h]:mm", 0.999999, "24:00"},
+        {"[h]:mm:ss", 0.99999999, "24:00:00"},
+        {"[h]:mm:ss", 0.25, "6:00:00"},
+        {"[mm]:ss", 0.0000057, "00:00"},
+        {"[s]", 0.0000057, "0"},
+        {"[h]:mm:ss", -0.5, "-12:00:00"},
+        {"[h]:mm:ss", -12345.6789, "-296296:17:37"},
+        {"[h]:mm:ss.00", -1.000001, "-24:00:00.09"},
+        {"[hh]:mm:ss", -0.0121180556, "-00:17:27"},
+        {"[h]", -0.0121180556, "-0"},
+        {"[h]:m:s", -1.5, "-36:0:0"},
+        {"[h]:mm:ss;\"neg \"[h]:mm:ss", -1.5, "neg 36:00:00"},
+        {"[h]\"時間\"mm\"分\"", 0.0694, "1時間39分"},
+        {"[ss].000", 12345.6789, "1066666656.960"},
+        {"[h]:mm:ss", 1e300, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.value));
+        ASSERT_EQ(temporalOf(c.code), Temporal::Elapsed);
+        const auto text = serialText(c.value, Temporal::Elapsed, false, literal(c.code));
+        EXPECT_EQ(text, c.expected ? std::optional(literal(*c.expected)) : std::nullopt);
+    }
+}
+
+TEST(WorkbookCell, ReadsIsoDatesAsSerials) {
+    struct Case {
+        const char* iso;
+        bool date1904;
+        std::optional<double> serial;
+        Temporal holds;
+    };
+    const Case cases[] = {
+        {"2024-01-02", false, 45293, Temporal::Date},
+        {"2024-01-02T00:00:00", false, 45293, Temporal::Date},
+        {"2024-01-02T12:30:00", false, 45293 + 0.75 / 1.44, Temporal::DateTime},
+        {"2024-01-02T12:30:00.5Z", false, 45293 + (45000.5 / 86400), Temporal::DateTime},
+        {"2024-01-02 12:30:00+09:00", false, 45293 + 0.75 / 1.44, Temporal::DateTime},
+        {"12:30", false, 0.75 / 1.44, Temporal::Time},
+        {"1900-03-01", false, 61, Temporal::Date},
+        {"1900-02-29", false, 60, Temporal::Date},
+        {"1900-02-28", false, 59, Temporal::Date},
+        {"1899-12-31", false, 0, Temporal::Date},
+        {"1899-12-30", false, std::nullopt, Temporal::None},
+        {"1904-01-01", true, 0, Temporal::Date},
+        {"1900-02-29", true, std::nullopt, Temporal::None},
+        {"2023-02-29", false, std::nullopt, Temporal::None},
+        {"2024-01-02T24:00:00", false, std::nullopt, Temporal::None},
+        {"2024-1-2", false, std::nullopt, Temporal::None},
+        {"2024-01-02T12:30:00junk", false, std::nullopt, Temporal::None},
+        {"", false, std::nullopt, Temporal::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iso);
+        Temporal holds = Temporal::None;
+        const auto serial = isoSerial(c.iso, c.date1904, holds);
+        ASSERT_EQ(serial.has_value(), c.serial.has_value());
+        if (!serial) continue;
+        EXPECT_NEAR(*serial, *c.serial, 1e-9);
+        EXPECT_EQ(holds, c.holds);
+    }
 }
 
 TEST(WorkbookCell, WritesNumbersInFifteenDigitsWithoutLocale) {

@@ -358,12 +358,40 @@ std::vector<Damage> damages() {
                           "<row><c><v>1</v></c>" + padding + "</row>", 80);
          },
          FailsAt::OpenSheet, ReadError::TooLarge},
+        {"styled empty cells each padded with more than a cell's markup",
+         [](const std::string& p, const TempDir&) {
+             // About 20,000 rows and cells in 80 MiB: each brings a few hundred bytes of
+             // markup, not the 4 KiB beside it.
+             writeFlooded(p, goodSheet(), "</sheetData>",
+                          R"(<row><c s="1"/><!--)" + std::string(4000, 'x') + "--></row>", 80);
+         },
+         FailsAt::OpenSheet, ReadError::TooLarge},
         {"a sheet whose checksum fails",
          [](const std::string& p, const TempDir&) {
              auto entries = storedEntries(oneSheet(goodSheet()));
              for (auto& e : entries)
                  if (e.name == "xl/worksheets/sheet1.xml") e.crc ^= 1;
              zbq::test::writeFile(p, zbq::test::rawZip(entries));
+         },
+         FailsAt::OpenSheet, ReadError::Damaged},
+        {"a sheet whose directory gives a wrong checksum, its local header the right one",
+         [](const std::string& p, const TempDir&) {
+             auto entries = storedEntries(oneSheet(goodSheet()));
+             for (auto& e : entries)
+                 if (e.name == "xl/worksheets/sheet1.xml") {
+                     e.crc ^= 1;
+                     e.localCrcXor = 1;
+                 }
+             zbq::test::writeFile(p, zbq::test::rawZip(entries));
+         },
+         FailsAt::OpenSheet, ReadError::Damaged},
+        {"a deflated sheet whose directory gives a wrong checksum, its local header the right one",
+         [](const std::string& p, const TempDir&) {
+             writeFile(p,
+                       deflatedBook(oneSheet(goodSheet()), "xl/worksheets/sheet1.xml", [](auto& e) {
+                           e.crc ^= 1;
+                           e.localCrcXor = 1;
+                       }));
          },
          FailsAt::OpenSheet, ReadError::Damaged},
         {"a deflated sheet whose checksum fails",
@@ -480,6 +508,53 @@ TEST(WorkbookReaderDamage, RefusesEachDamageWithItsStagesMessageAndTouchesNothin
     }
 }
 
+// A local header may differ from its directory entry where the data is not concerned: a time
+// stamp 2 s off, as a real export had it, or the CRC and sizes a streaming writer did not know
+// yet. The directory's are the ones each part is checked against as it inflates.
+TEST(WorkbookReaderDamage, LocalHeadersThatDifferOutsideTheDataAreRead) {
+    AssembledBook book = oneSheet(
+        sheetXml(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1" t="s"><v>0</v></c></row>)"));
+    book.sharedStrings =
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="9"><si><t>a</t></si></sst>)";
+    const std::pair<const char*, std::function<void(zbq::test::RawZipEntry&)>> cases[] = {
+        {"time stamps 2 s apart", [](auto& e) { e.localTimeDelta = 1; }},
+        {"CRC and sizes unknown to the local header",
+         [](auto& e) {
+             e.localCrcXor = e.crc;
+             e.localSizeDelta = 0u - static_cast<uint32_t>(e.data.size());
+         }},
+    };
+    for (const auto& [what, differ] : cases) {
+        for (const bool deflated : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (deflated ? ", deflated" : ", stored"));
+            auto entries = storedEntries(book);
+            for (auto& e : entries) {
+                if (deflated) e = zbq::test::deflatedEntry(e.name, e.data);
+                differ(e);
+            }
+            TempDir dir;
+            const std::string path = dir.file("book.xlsx");
+            zbq::test::writeFile(path, zbq::test::rawZip(entries));
+            ReadFailure failure;
+            auto reader = WorkbookReader::open(path, ReadStage::ReadData, &failure);
+            ASSERT_TRUE(reader) << failure.detail;
+            auto sheet = reader->openSheet(0, ReadStage::ReadData, &failure);
+            ASSERT_TRUE(sheet) << failure.detail;
+            std::vector<std::string> texts;
+            EXPECT_TRUE(sheet->readRows(
+                1, 1, ReadStage::ReadData,
+                [&](const RangeRow& r) {
+                    for (const ReadCell& c : r.cells)
+                        texts.push_back(c.text);
+                    return true;
+                },
+                &failure))
+                << failure.detail;
+            EXPECT_EQ(texts, (std::vector<std::string>{"1", "a"}));
+        }
+    }
+}
+
 // What bounds markup leaves out: the cells' own texts, however long, read whole. Counted as
 // markup, the texts of either sheet would pass the bound.
 TEST(WorkbookReaderDamage, LongCellTextsAreNoPadding) {
@@ -509,6 +584,58 @@ TEST(WorkbookReaderDamage, LongCellTextsAreNoPadding) {
             << failure.detail;
         EXPECT_EQ(rows + 1, sheet->usedRange().lastRow);
         EXPECT_GT(rows, 2000u);
+    }
+}
+
+// Styled empty cells are the program's own: a table of one number a row under borders across
+// a thousand columns, and a formatted area far below the last value, read whole. Counted as
+// markup of the valued cells alone, either was refused as inflating to more than its cells hold.
+TEST(WorkbookReaderDamage, FormattedRangesAProgramWritesAreRead) {
+    std::string styled;
+    for (int c = 0; c < 1000; ++c)
+        styled += R"(<c s="1"/>)";
+    struct Case {
+        const char* what;
+        std::string unit;
+        bool valued;  // each row holds a number
+    };
+    const Case cases[] = {
+        {"a number and a thousand styled empty cells a row",
+         "<row><c><v>1</v></c>" + styled + "</row>", true},
+        {"a hundred styled empty cells a row after the last value",
+         "<row>" + styled.substr(0, 1000) + "</row>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("formatted.xlsx");
+        writeFlooded(path, goodSheet(), "</sheetData>", c.unit, 80);
+        ReadFailure failure;
+        auto book = WorkbookReader::open(path, ReadStage::ReadData, &failure);
+        auto sheet = book ? book->openSheet(0, ReadStage::ReadData, &failure) : nullptr;
+        if (!sheet) {
+            ADD_FAILURE() << failure.detail;
+            continue;
+        }
+        std::size_t ones = 0, rows = 0;
+        EXPECT_TRUE(sheet->readRows(
+            1, 1048576, ReadStage::ReadData,
+            [&](const RangeRow& r) {
+                ++rows;
+                ones += r.cells[0].text == "1";
+                return true;
+            },
+            &failure))
+            << failure.detail;
+        const uint32_t lastRow = sheet->usedRange().lastRow;
+        EXPECT_EQ(rows, lastRow);
+        if (c.valued) {
+            EXPECT_GT(lastRow, 8000u);
+            EXPECT_EQ(ones, lastRow);
+        } else {
+            EXPECT_EQ(lastRow, 1u) << "styled empty cells hold no value";
+            EXPECT_EQ(ones, 1u);
+        }
     }
 }
 

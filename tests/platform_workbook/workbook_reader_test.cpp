@@ -344,6 +344,93 @@ TEST(WorkbookReader, ReadsWorkbooksOfIndependentWriters) {
     }
 }
 
+// What other readers make of cells no writer of our fixtures writes: ISO dates (t="d") as the
+// dates, times or both that their format or, in the general format, their text shows (as
+// openpyxl reads them); elapsed time as LibreOffice shows it; an empty style as the default
+// one; and line ends in every kind of text read as XML reads them (a CR written as a reference
+// kept, as openpyxl keeps it).
+TEST(WorkbookReader, ReadsDatesElapsedTimesEmptyStylesAndLineEndsAsOtherReadersDo) {
+    TempDir dir;
+    const std::string path = dir.file("others.xlsx");
+    zbq::test::AssembledBook book;
+    book.sheets.emplace_back(
+        "S", zbq::test::sheetXml(
+                 "<row r=\"1\">"
+                 R"(<c r="A1" t="d"><v>2024-01-02T00:00:00</v></c>)"
+                 R"(<c r="B1" t="d"><v>2024-01-02T12:30:00</v></c>)"
+                 R"(<c r="C1" s="1" t="d"><v>2024-01-02T12:30:00</v></c>)"
+                 R"(<c r="D1" s="2" t="d"><v>2024-01-02T12:30:00</v></c>)"
+                 R"(<c r="E1" s="3" t="d"><v>2024-01-02</v></c>)"
+                 R"(<c r="F1" t="d"><v>12:30:00</v></c>)"
+                 R"(<c r="G1" t="d"><v>1850-01-01</v></c></row>)"
+                 "<row r=\"2\">"
+                 R"(<c r="A2" s="4"><v>12345.6789</v></c><c r="B2" s="5"><v>12345.6789</v></c>)"
+                 R"(<c r="C2" s="6"><v>12345.6789</v></c><c r="D2" s="4"><v>-0.5</v></c></row>)"
+                 "<row r=\"3\">"
+                 R"(<c r="A3" s=""><v>7</v></c><c r="B3" s="" t="inlineStr"><is><t>x</t></is></c>)"
+                 R"(<c r="C3" s=""/></row>)"
+                 "<row r=\"4\">"
+                 "<c r=\"A4\" t=\"inlineStr\"><is><t>1\r\n2\r3</t></is></c>"
+                 "<c r=\"B4\" t=\"str\"><v>x\r\ny</v></c>"
+                 "<c r=\"C4\" t=\"str\"><f>A1</f><v>p\rq</v></c>"
+                 "<c r=\"D4\" t=\"inlineStr\"><is><r><t>r&#13;s\r\n</t></r><r><t>t</t></r></is></c>"
+                 "<c r=\"E4\" t=\"s\"><v>0</v></c>"
+                 "<c r=\"F4\" t=\"inlineStr\"><is><t><![CDATA[c\r\nd]]></t></is></c></row>"));
+    book.sharedStrings =
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        "<si><t>u&#13;v\r\nw</t></si></sst>";
+    book.styles =
+        R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<numFmts count="3"><numFmt numFmtId="164" formatCode="[h]:mm:ss"/>)"
+        R"(<numFmt numFmtId="165" formatCode="[mm]:ss"/><numFmt numFmtId="166" formatCode="[s]"/>)"
+        R"(</numFmts><cellXfs count="7"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="21"/>)"
+        R"(<xf numFmtId="22"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="166"/>)"
+        R"(</cellXfs></styleSheet>)";
+    zbq::test::writeAssembledBook(path, book);
+    ReadFailure failure;
+    auto reader = WorkbookReader::open(path, ReadStage::ListSheets, &failure);
+    ASSERT_TRUE(reader) << failure.detail;
+    const std::vector<ReadSheet> sheets = readAll(*reader);
+    ASSERT_EQ(sheets.size(), 1u);
+    struct Want {
+        const char* cell;
+        CellKind kind;
+        const char* text;  // UTF-8
+        int proposed;      // the type choice proposed from it
+    };
+    const Want wants[] = {
+        {"A1", K::Number, "2024/1/2", 4},
+        {"B1", K::Number, "2024/1/2 12:30:00", 4},
+        {"C1", K::Number, "2024/1/2", 2},
+        {"D1", K::Number, "12:30:00", 3},
+        {"E1", K::Number, "2024/1/2 0:00:00", 4},
+        {"F1", K::Number, "12:30:00", 4},
+        {"G1", K::Text, "1850-01-01", 4},
+        {"A2", K::Number, "296296:17:37", 4},
+        {"B2", K::Number, "17777777:37", 4},
+        {"C2", K::Number, "1066666657", 4},
+        {"D2", K::Number, "-12:00:00", 4},
+        {"A3", K::Number, "7", 0},
+        {"B3", K::Text, "x", 4},
+        {"A4", K::Text, "1\n2\n3", 4},
+        {"B4", K::Text, "x\ny", 4},
+        {"C4", K::Text, "p\nq", 4},
+        {"D4", K::Text, "r\rs\nt", 4},
+        {"E4", K::Text, "u\rv\nw", 4},
+        {"F4", K::Text, "c\nd", 4},
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.cell);
+        const auto got = sheets[0].cells.find(w.cell);
+        ASSERT_NE(got, sheets[0].cells.end()) << "holds no value";
+        EXPECT_STREQ(kindName(got->second.kind), kindName(w.kind));
+        EXPECT_EQ(zbq::cp932::toUtf8(got->second.text), w.text);
+        EXPECT_EQ(proposeTypeChoice(got->second), w.proposed);
+    }
+    EXPECT_EQ(sheets[0].cells.size(), std::size(wants));
+    EXPECT_EQ(zbq::cp932::toUtf8(sheets[0].cells.at("A3").formatCode), "G/標準");
+}
+
 // A scan handed back spares the next opening its scan only for the same sheet of the same file
 // unchanged, and the reading confirms it: a scan that no longer fits never shapes the rows.
 TEST(WorkbookReader, TakesAKnownScanOnlyWhereTheSheetStillAgrees) {

@@ -80,21 +80,25 @@ std::string rawZip(const std::vector<RawZipEntry>& entries) {
     std::string out, directory;
     for (const RawZipEntry& e : entries) {
         // The fields a local header and a directory entry share, from "version needed" on.
-        std::string common;
-        put16(common, 20);                       // version needed: deflate
-        put16(common, 0);                        // flags
-        put16(common, e.deflated ? 8 : 0);       // method
-        put16(common, 0);                        // time
-        put16(common, (0 << 9) | (1 << 5) | 1);  // 1980-01-01
-        put32(common, e.crc);
-        put32(common, static_cast<uint32_t>(e.data.size()));
-        put32(common, e.unpackedSize);
-        put16(common, static_cast<uint32_t>(e.name.size()));
-        put16(common, 0);  // extra field length
+        auto fields = [&](uint16_t time, uint32_t crc, uint32_t sizeDelta) {
+            std::string common;
+            put16(common, 20);                       // version needed: deflate
+            put16(common, 0);                        // flags
+            put16(common, e.deflated ? 8 : 0);       // method
+            put16(common, time);                     // time
+            put16(common, (0 << 9) | (1 << 5) | 1);  // 1980-01-01
+            put32(common, crc);
+            put32(common, static_cast<uint32_t>(e.data.size()) + sizeDelta);
+            put32(common, e.unpackedSize + sizeDelta);
+            put16(common, static_cast<uint32_t>(e.name.size()));
+            put16(common, 0);  // extra field length
+            return common;
+        };
+        const std::string common = fields(0, e.crc, 0);
 
         const auto offset = static_cast<uint32_t>(out.size());
         put32(out, 0x04034b50);
-        out += common + e.name + e.data;
+        out += fields(e.localTimeDelta, e.crc ^ e.localCrcXor, e.localSizeDelta) + e.name + e.data;
 
         put32(directory, 0x02014b50);
         put16(directory, 20);  // version made by

@@ -35,6 +35,11 @@ struct RawZipEntry {
     bool deflated = false;
     uint32_t unpackedSize = 0;
     uint32_t crc = 0;
+    // Where the local header says otherwise than the directory entry: its time stamp (in DOS
+    // units of 2 s), CRC and sizes.
+    uint16_t localTimeDelta = 0;
+    uint32_t localCrcXor = 0;
+    uint32_t localSizeDelta = 0;
 };
 std::string rawZip(const std::vector<RawZipEntry>& entries);
 // A package whose parts truly inflate to `unpacked` bytes of zeros in all, 1 MiB a part (the

@@ -200,7 +200,7 @@ TEST(XlsReader, ReadsEveryKindOfCellAsTheXlsxReaderDoes) {
                            {"表!C7", K(CellKind::Number), "18:00:00", "h:mm:ss"},
                            {"表!D7", K(CellKind::Number), date, "yyyy\"年\"m\"月\""},
                            {"表!E7", K(CellKind::Number), date, "[$-411]ggge\"年\"m\"月\"d\"日\""},
-                           {"表!F7", K(CellKind::Number), "6:00:00", "[h]:mm:ss"},
+                           {"表!F7", K(CellKind::Number), "30:00:00", "[h]:mm:ss"},
                            {"表!A8", K(CellKind::Boolean), "TRUE", "G/標準"},
                            {"表!C8", K(CellKind::Text), "式の値", "G/標準"},
                            {"表!E8", K(CellKind::Number), "2", "G/標準"},
@@ -210,6 +210,28 @@ TEST(XlsReader, ReadsEveryKindOfCellAsTheXlsxReaderDoes) {
         EXPECT_EQ(proposeTypeChoice(r.cells.at("表!A2")), 1);
         EXPECT_EQ(r.ranges.at("表"), (UsedRange{1, 10, 1, 7}));
     }
+}
+
+// Elapsed time read through the same function as the .xlsx reader's: every day of the span
+// counted, a negative span with its sign, proposed as text.
+TEST(XlsReader, ShowsElapsedTimeAsSpreadsheetProgramsDo) {
+    TempDir dir;
+    Book book;
+    book.xfFormats = {0, 46, 164};
+    book.globals = record(kFormat, le16(164) + text16("[mm]:ss"));
+    std::string s;
+    s += record(kNumber, cell(0, 0, 1) + f64(12345.6789));
+    s += record(kNumber, cell(0, 1, 2) + f64(12345.6789));
+    s += record(kNumber, cell(0, 2, 1) + f64(-0.5));
+    book.sheets.push_back(Sheet{"S", s});
+    const Read r = readBook(dir, book);
+    expectCells(r, {
+                       {"S!A1", CellKind::Number, "296296:17:37", "[h]:mm:ss"},
+                       {"S!B1", CellKind::Number, "17777777:37", "[mm]:ss"},
+                       {"S!C1", CellKind::Number, "-12:00:00", "[h]:mm:ss"},
+                   });
+    for (const auto& [name, cell] : r.cells)
+        EXPECT_EQ(proposeTypeChoice(cell), 4) << name;
 }
 
 namespace {
