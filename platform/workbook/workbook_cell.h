@@ -25,6 +25,7 @@ struct ReadCell {
     double number = 0;       // Number; Boolean as 0 or 1
     std::string text;        // the text for the data file (CP932)
     std::string formatCode;  // CP932, built-in formats in their Japanese form ("G/標準")
+    bool replaced = false;   // the text had characters CP932 lacks, each now a "?"
 };
 
 // The code of a built-in number format id in its Japanese form; nullopt for an id that has no

@@ -430,12 +430,12 @@ public:
         return xf < xfFormats_.size() ? formats_[xfFormats_[xf]] : general_;
     }
     std::size_t sharedCount() const { return sharedEnds_.size(); }
-    // The shared string in CP932; nullopt when CP932 cannot hold it.
-    std::optional<std::string_view> shared(uint32_t i) const {
-        if (!sharedHeld_[i]) return std::nullopt;
+    // The shared string in CP932, a "?" for each character CP932 lacks.
+    std::string_view shared(uint32_t i) const {
         const uint32_t begin = i == 0 ? 0 : sharedEnds_[i - 1];
         return std::string_view(sharedBytes_).substr(begin, sharedEnds_[i] - begin);
     }
+    bool sharedReplaced(uint32_t i) const { return sharedReplaced_[i]; }
 
 private:
     bool readShared(const std::vector<std::string_view>& pieces, ReadStage stage,
@@ -454,7 +454,7 @@ private:
     std::vector<uint32_t> xfFormats_;  // each XF's index into formats_
     std::string sharedBytes_;          // CP932, back to back
     std::vector<uint32_t> sharedEnds_;
-    std::vector<bool> sharedHeld_;
+    std::vector<bool> sharedReplaced_;
 };
 
 // The text of a BIFF5 string (a count of `countBytes` bytes, then the bytes) at `at`, or of a
@@ -582,9 +582,9 @@ bool XlsWorkbook::list(ReadStage stage, ReadFailure* failure) {
                 break;
         }
         if (dialog) continue;
-        auto name = cp932::fromUtf8(utf8);
-        if (!name) return fail(failure, stage, ReadError::NotCp932, "sheet name", cp932Lossy(utf8));
-        sheets_.push_back(SheetEntry{std::move(*name), (b.data[4] & 3) != 0});
+        bool replaced = false;
+        std::string name = cp932::fromUtf8Replacing(utf8, &replaced);
+        sheets_.push_back(SheetEntry{std::move(name), (b.data[4] & 3) != 0, replaced});
         sheetBof_.push_back(b.bof);
     }
     return true;
@@ -602,7 +602,7 @@ bool XlsWorkbook::readShared(const std::vector<std::string_view>& pieces, ReadSt
     // Each string takes at least three bytes of the table: a count past that lies.
     if (unique > bytes / 3) return damaged(stage, failure, "more shared strings than it holds");
     sharedEnds_.reserve(unique);
-    sharedHeld_.reserve(unique);
+    sharedReplaced_.reserve(unique);
     for (uint32_t i = 0; i < unique; ++i) {
         uint32_t count = 0, flags = 0, runs = 0, phonetic = 0;
         if (!in.number(count, 2) || !in.number(flags, 1) ||
@@ -611,9 +611,9 @@ bool XlsWorkbook::readShared(const std::vector<std::string_view>& pieces, ReadSt
         UnicodeText text(count);
         if (!in.chars(text, (flags & 1) != 0) || !in.skip(std::size_t{runs} * 4 + phonetic))
             return damaged(stage, failure, "a shared string cut short");
-        auto held = cp932::fromUtf8(text.finish());
-        if (held) sharedBytes_ += *held;
-        sharedHeld_.push_back(held.has_value());
+        bool replaced = false;
+        sharedBytes_ += cp932::fromUtf8Replacing(text.finish(), &replaced);
+        sharedReplaced_.push_back(replaced);
         sharedEnds_.push_back(static_cast<uint32_t>(sharedBytes_.size()));
     }
     return true;
@@ -861,8 +861,8 @@ bool XlsSheet::covered(uint32_t column, uint32_t row) const {
     return false;
 }
 
-bool XlsSheet::makeCell(const XlsCell& c, std::string_view utf8, ReadStage stage,
-                        ReadFailure* failure, ReadCell& cell) const {
+bool XlsSheet::makeCell(const XlsCell& c, std::string_view utf8, ReadStage, ReadFailure*,
+                        ReadCell& cell) const {
     const CellFormat& format = book_.format(c.xf);
     cell.formatCode = format.code;
     switch (c.value) {
@@ -876,24 +876,15 @@ bool XlsSheet::makeCell(const XlsCell& c, std::string_view utf8, ReadStage stage
                 cell.text = numberText(c.number);
             }
             return true;
-        case XlsValue::Shared: {
-            const auto text = book_.shared(c.text);
-            if (!text)
-                return fail(failure, stage, ReadError::NotCp932, "shared string", name_,
-                            cellName(c.column, c.row));
+        case XlsValue::Shared:
             cell.kind = CellKind::Text;
-            cell.text = *text;
+            cell.text = book_.shared(c.text);
+            cell.replaced = book_.sharedReplaced(c.text);
             return true;
-        }
-        case XlsValue::Text: {
-            auto text = cp932::fromUtf8(utf8);
-            if (!text)
-                return fail(failure, stage, ReadError::NotCp932, "cell text", name_,
-                            cellName(c.column, c.row));
+        case XlsValue::Text:
             cell.kind = CellKind::Text;
-            cell.text = std::move(*text);
+            cell.text = cp932::fromUtf8Replacing(utf8, &cell.replaced);
             return true;
-        }
         case XlsValue::Boolean:
             cell.kind = CellKind::Boolean;
             cell.number = c.number;
