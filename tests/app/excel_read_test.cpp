@@ -31,8 +31,11 @@
 #include "app/ckw_app.h"
 #include "app/excel_read_dlg.h"
 #include "app/excel_read_model.h"
+#include "app/main_frame.h"
 #include "app/startup_input.h"
 #include "app/temp_names.h"
+#include "console/cons_sheet.h"
+#include "console/log_page.h"
 #include "platform/core/cp932.h"
 #include "tests/app/import_fixture.h"
 #include "tests/app/start_fixture.h"
@@ -41,6 +44,7 @@
 #include "tests/support/app_harness.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/in_language.h"
+#include "tests/support/real_input.h"
 #include "tests/support/recording_console.h"
 #include "tests/support/recording_macro.h"
 
@@ -937,6 +941,45 @@ TEST(ExcelReadStartUp, AWorkbookChosenAtStartUpLoadsThroughTheDialog) {
         EXPECT_FALSE(name.ends_with(".def") || name.ends_with(".dat")) << name;
     h.exit();
     EXPECT_EQ(h.tempFiles(), std::vector<std::string>{});
+}
+
+// Start-up on a workbook with texts Shift-JIS cannot hold, as the program runs it: the dialog in
+// its own modal loop, answered by clicks, the question asked from inside it and answered Yes.
+// The import ends before the console is made; the console's log tab says how many cells changed.
+TEST(ExcelReadStartUp, TheCellsChangedAreCountedOnTheLogTabOfTheConsoleMadeAfterTheImport) {
+    AppHarness h;
+    WindowFactories factories;
+    factories.console = [&h](CMainFrame& owner) { return CConsSheet::MakeHandle(h.app(), &owner); };
+    CMainFrame frame(h.app(), factories);
+    h.runDialogsInTheirLoops();
+    h.setSpreadsheet("");
+    writeUnheldBook(h.file("u.xls"));
+    h.prompts().chooseFiles(QStringList{QString::fromStdString(h.file("u.xls"))});
+    h.prompts().answer(ui::Answer::Yes);
+    h.driveImports([](QDialog& dialog) {
+        auto& excel = dynamic_cast<CExcelReadDlg&>(dialog);
+        QTreeWidget* sheets = excel.sheetList();
+        EXPECT_EQ(sheets->topLevelItem(0)->text(2), QStringLiteral("caf?"));
+        QTest::mouseClick(sheets->viewport(), Qt::LeftButton, {},
+                          sheets->visualItemRect(sheets->topLevelItem(0)).center());
+        press(excel.button(1074));
+        typeInto(excel.titleEdit(), QStringLiteral("t"));
+        press(excel.button(1));
+        return dialog.result();
+    });
+    ASSERT_TRUE(h.start()) << ::testing::PrintToString(h.prompts().messageTexts());
+    EXPECT_EQ(h.dialogsShown(), std::vector<std::string>{"import"});
+    const std::vector<std::string> shown = h.prompts().messageTexts();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(),
+                         "シフトJISで表せない文字を含むセルがあります。[u.xls : caf? : B2] "
+                         "その文字を「?」に置き換えて読み込みますか？"),
+              1);
+    EXPECT_EQ(h.app().KWgetDataCount(), 5);
+    auto* console = qobject_cast<CConsSheet*>(frame.console());
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->LogPage()->OperationLogText(),
+              sj("シフトJISで表せない文字を「?」に置き換えたセル数: 3\r\n"));
+    h.exit();
 }
 
 // A selected row of the dialog's lists stays readable: its text stands out from its ground,
