@@ -143,8 +143,7 @@ private:
 
     CKWApp& app_;
     bool addMode_;
-    std::uint64_t replacedCells_ = 0;  // of the last OK: taken with "?" for what CP932 lacks
-    CStructDef definition_;            // the loaded data set's, in add mode
+    CStructDef definition_;  // the loaded data set's, in add mode
     int result_ = 1;
     std::string folder_;
     std::vector<SheetRow> sheets_;
@@ -156,6 +155,7 @@ private:
     bool nextEnabled_ = false;
     bool okEnabled_ = false;
     bool busy_ = false;
+    std::uint64_t replacedCells_ = 0;  // of the last OK: taken with "?" for what CP932 lacks
     std::string title_;
     std::string progress_;
     std::function<void(const std::string&)> progressSink_;
