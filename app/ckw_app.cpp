@@ -41,6 +41,10 @@ CKWApp::~CKWApp() {
 
 void CKWApp::SetConsolePort(ConsolePort* port) {
     console_ = port ? port : &nullConsole;
+    if (!console_->exists()) return;
+    for (const MixedText& note : pendingNotes_)
+        console_->LogNote(note);
+    pendingNotes_.clear();
 }
 void CKWApp::SetWindowPort(WindowPort* port) {
     windows_ = port ? port : &nullWindows;

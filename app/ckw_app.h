@@ -464,6 +464,9 @@ public:
     std::string LogDrillThrough(std::string_view x, std::string_view y, std::int32_t before,
                                 std::int32_t after, double ms);
     std::string LogOperation(const MixedText& text, std::int32_t records, double ms);
+    // A line of the operation log that times nothing (what an import changed); an import at
+    // start-up ends before there is a console, so the line waits for the console's log tab.
+    void LogNote(const MixedText& text);
     std::string FormatCrossTabCaption(std::string_view aggregate, std::string_view x,
                                       std::string_view y, std::string_view z, std::int32_t records);
     void AppendReadLog(std::string_view line);
@@ -529,6 +532,7 @@ private:
     SetRecord displayedSet() const;
 
     ConsolePort* console_;
+    std::vector<MixedText> pendingNotes_;  // LogNote's lines while there is no console
     WindowPort* windows_;
     MacroPort* macro_;
 

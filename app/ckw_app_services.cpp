@@ -74,6 +74,13 @@ std::string CKWApp::LogOperation(const MixedText& text, std::int32_t records, do
     return console().LogOperation(text, records, ms);
 }
 
+void CKWApp::LogNote(const MixedText& text) {
+    if (console().exists())
+        console().LogNote(text);
+    else
+        pendingNotes_.push_back(text);
+}
+
 std::string CKWApp::FormatCrossTabCaption(std::string_view aggregate, std::string_view x,
                                           std::string_view y, std::string_view z,
                                           std::int32_t records) {

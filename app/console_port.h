@@ -42,6 +42,8 @@ public:
                                      double /*ms*/) {
         return {};
     }
+    // A line that times nothing, as it stands.
+    virtual void LogNote(const MixedText& /*text*/) {}
     virtual std::string FormatCrossTabCaption(std::string_view /*aggregate*/,
                                               std::string_view /*x*/, std::string_view /*y*/,
                                               std::string_view /*z*/, std::int32_t /*records*/) {

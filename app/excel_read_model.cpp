@@ -38,12 +38,12 @@ std::string sj(std::string_view utf8) {
     return cp932::literal(utf8);
 }
 
-std::string stageFailure(const wb::ReadFailure& failure, const std::string& fileName);
+std::string stageFailure(const wb::ReadFailure& failure);
 
 // The reader's message for a failure (readFailureMessage), in the language in force (UTF-8): the
 // stage's message, and for a workbook no reading can take a line that says why.
-std::string shownFailure(const wb::ReadFailure& failure, const std::string& fileName) {
-    std::string shown = stageFailure(failure, fileName);
+std::string shownFailure(const wb::ReadFailure& failure) {
+    std::string shown = stageFailure(failure);
     if (failure.error == wb::ReadError::Encrypted)
         shown +=
             "\n" + shownMessage(ZBQ_SHOWN("パスワードで保護されたブックは読み込めません。"), {});
@@ -54,21 +54,17 @@ std::string shownFailure(const wb::ReadFailure& failure, const std::string& file
     return shown;
 }
 
-std::string stageFailure(const wb::ReadFailure& failure, const std::string& fileName) {
-    switch (failure.error == wb::ReadError::NotCp932 ? -1 : static_cast<int>(failure.stage)) {
-        case -1:
-            return shownMessage(
-                ZBQ_SHOWN("シフトJISで表せない文字が含まれています。[%1 : %2 : %3]"),
-                {cp932::toUtf8(fileName), cp932::toUtf8(failure.sheet), failure.cell});
-        case static_cast<int>(wb::ReadStage::ListSheets):
+std::string stageFailure(const wb::ReadFailure& failure) {
+    switch (failure.stage) {
+        case wb::ReadStage::ListSheets:
             return shownMessage(
                 ZBQ_SHOWN("Excelのシート名の取得に失敗しました。処理を中止します。"), {});
-        case static_cast<int>(wb::ReadStage::ReadItems):
+        case wb::ReadStage::ReadItems:
             return shownMessage(ZBQ_SHOWN("Excelからの読込に失敗しました。処理を中止します。"), {});
-        default:
-            return shownMessage(
-                ZBQ_SHOWN("Excelからのデータ読込に失敗しました。処理を中止します。"), {});
+        case wb::ReadStage::ReadData:
+            break;
     }
+    return shownMessage(ZBQ_SHOWN("Excelからのデータ読込に失敗しました。処理を中止します。"), {});
 }
 
 // What an import may write: so much for any workbook and so much more for each byte of the
@@ -93,6 +89,11 @@ std::uint64_t outputBudget(const std::string& folder, const std::vector<SheetRow
 bool diskFull(int error) {
     return error == ENOSPC || error == EDQUOT;
 }
+
+// clang-format off
+constexpr char kReplacedCells[] = ZBQ_SHOWN("シフトJISで表せない文字を「?」に置き換えたセル数: ");
+constexpr char kReplaceQuestion[] = ZBQ_SHOWN("シフトJISで表せない文字を含むセルがあります。[%1 : %2 : %3] その文字を「?」に置き換えて読み込みますか？");
+// clang-format on
 
 // Rows between two looks at the window, as many cells as the copy of old moved at once.
 std::uint32_t blockRows(std::uint32_t lastColumn) {
@@ -194,7 +195,7 @@ void ExcelReadModel::ListSheetNames(const std::vector<std::string>& paths) {
         wb::WorkbookReader* book = openBook(file, wb::ReadStage::ListSheets, failure);
         if (!book) {
             // The rows listed so far stay.
-            failShown(shownFailure(failure, cp932::pathToStored(file).value_or(file)));
+            failShown(shownFailure(failure));
             return;
         }
         for (std::size_t j = 0; j < book->sheets().size(); ++j)
@@ -258,12 +259,11 @@ void ExcelReadModel::ReadSheetItems(int headerOffset) {
     if (sheetSelection_.empty() || headerOffset < 0) return;
     const int selected = sheetSelection_.front();
     const SheetRow& row = sheets_[selected];
-    const std::string fileName = cp932::pathToStored(row.file).value_or(row.file);
     wb::ReadFailure failure;
     wb::WorkbookReader* book = openBook(row.file, wb::ReadStage::ReadItems, failure);
     std::unique_ptr<wb::SheetReader> sheet =
         book ? book->openSheet(row.index, wb::ReadStage::ReadItems, &failure) : nullptr;
-    if (!sheet) return failShown(shownFailure(failure, fileName));
+    if (!sheet) return failShown(shownFailure(failure));
     scannedFile_ = row.file;
     scannedIndex_ = row.index;
     scanned_ = sheet->scan();
@@ -284,7 +284,7 @@ void ExcelReadModel::ReadSheetItems(int headerOffset) {
             return true;
         },
         &failure);
-    if (!read) return failShown(shownFailure(failure, fileName));
+    if (!read) return failShown(shownFailure(failure));
     if (rows.size() != 2)
         return fail(sj(ZBQ_SHOWN("Excelからの読込に失敗しました。処理を中止します。")));
 
@@ -444,12 +444,16 @@ ExcelReadModel::Outcome ExcelReadModel::OnOK() {
     } else if (!ready) {
         fail(sj(ZBQ_SHOWN("ファイルが作成できません。")));
     } else {
+        replacedCells_ = 0;
         outcome = copySheets(items, output);
         if (outcome == Outcome::Accepted) {
             const std::string path = addMode_ ? output.dataPath() : output.definitionPath();
             const std::uint64_t written = output.bytesWritten();
             if (output.finish()) {
                 outputPath_ = path;
+                if (replacedCells_ > 0)
+                    app_.LogNote(
+                        MixedText().word(sj(kReplacedCells)).plain(std::to_string(replacedCells_)));
             } else if (diskFull(output.writeError())) {
                 outcome = refuseNoRoom(output, written);
             } else {
@@ -486,7 +490,7 @@ ExcelReadModel::Outcome ExcelReadModel::copySheets(const std::vector<ImportItem>
                        row.index, wb::ReadStage::ReadData, &failure,
                        row.file == scannedFile_ && row.index == scannedIndex_ ? scanned_ : nullptr)
                  : nullptr;
-        bool writeFailed = false, overBudget = false;
+        bool writeFailed = false, overBudget = false, declined = false;
         // What the rows would take when temp/ cannot hold them: at least what was written
         // before this sheet and this sheet's rows at the size of those read so far.
         std::optional<std::uint64_t> noRoom;
@@ -504,6 +508,21 @@ ExcelReadModel::Outcome ExcelReadModel::copySheets(const std::vector<ImportItem>
                 return std::max<std::uint64_t>(output.bytesWritten(),
                                                sheetStart + std::uint64_t(perRow * double(rows)));
             };
+            // A text CP932 could not hold comes with "?" in place of each such character, once
+            // the user, asked at the first such cell of the import, agreed.
+            const auto takes = [&](const wb::ReadCell& cell, std::size_t k, std::uint32_t at) {
+                if (!cell.replaced) return true;
+                if (replacedCells_ == 0 &&
+                    !app_.AskYesNo(shownMessage(
+                        kReplaceQuestion,
+                        {row.file, cp932::toUtf8(row.sheet),
+                         wb::cellName(range.firstColumn + static_cast<std::uint32_t>(k), at)}))) {
+                    declined = true;
+                    return false;
+                }
+                ++replacedCells_;
+                return true;
+            };
             std::string line;
             if (first <= range.lastRow)
                 read = sheet->readRows(
@@ -515,12 +534,14 @@ ExcelReadModel::Outcome ExcelReadModel::copySheets(const std::vector<ImportItem>
                             for (std::size_t i = 0; i < items.size(); ++i) {
                                 if (i) line += '\t';
                                 const std::size_t k = std::size_t(items[i].column) - 1;
-                                if (items[i].column >= 1 && k < r.cells.size())
-                                    appendCleaned(line, r.cells[k].text, items[i].typeChoice);
+                                if (items[i].column < 1 || k >= r.cells.size()) continue;
+                                if (!takes(r.cells[k], k, r.row)) return false;
+                                appendCleaned(line, r.cells[k].text, items[i].typeChoice);
                             }
                         } else {
                             for (std::size_t k = 0; k < r.cells.size(); ++k) {
                                 if (k) line += '\t';
+                                if (!takes(r.cells[k], k, r.row)) return false;
                                 appendCleaned(line, r.cells[k].text,
                                               k < typeOfColumn.size() ? typeOfColumn[k] : -1);
                             }
@@ -551,6 +572,11 @@ ExcelReadModel::Outcome ExcelReadModel::copySheets(const std::vector<ImportItem>
                     },
                     &failure);
         }
+        if (declined) {
+            // The user stopped the import: nothing is kept, and the dialog stays as it was.
+            result_ = 0;
+            return Outcome::Stay;
+        }
         if (writeFailed) {
             fail(sj(ZBQ_SHOWN("ファイルに書き込みできません。")));
             return Outcome::Cancelled;
@@ -562,13 +588,12 @@ ExcelReadModel::Outcome ExcelReadModel::copySheets(const std::vector<ImportItem>
                        "more than the workbooks can hold",
                        {},
                        {}};
-            failShown(shownFailure(failure, fileName));
+            failShown(shownFailure(failure));
             return Outcome::Cancelled;
         }
         if (!read) {
-            failShown(shownFailure(failure, fileName));
-            // A text the data file cannot hold is the user's to mend: the dialog stays.
-            return failure.error == wb::ReadError::NotCp932 ? Outcome::Stay : Outcome::Cancelled;
+            failShown(shownFailure(failure));
+            return Outcome::Cancelled;
         }
     }
     if (output.linesWritten() == 0) {

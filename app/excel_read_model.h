@@ -18,8 +18,10 @@
 // (appendBuilderField). A number in the header is named with two decimals and a point, whatever
 // the locale. New names and the title must come back from the definition parser unchanged
 // (definitionKeeps). Rows shorter than the columns read are padded with TABs. A workbook
-// that is damaged, or holds a text CP932 cannot hold, gets its message and nothing is written:
-// the dialog stays after the latter. So it does when temp/ has no room for what is written
+// that is damaged gets its message and nothing is written. A text CP932 cannot hold (the
+// reader has put a "?" for each character it lacks) is asked about at the first such cell of
+// an OK: Yes takes them all, and the log tab then counts the cells so changed; No keeps nothing
+// and the dialog stays. So it does when temp/ has no room for what is written
 // (the message names the folder and the room needed); a workbook that would write far more than
 // its size can hold is refused as damaged, whatever the room. Steps are recorded through the
 // application (they record nothing while a macro plays). Names, captions and the title are CP932.
@@ -153,6 +155,7 @@ private:
     bool nextEnabled_ = false;
     bool okEnabled_ = false;
     bool busy_ = false;
+    std::uint64_t replacedCells_ = 0;  // of the last OK: taken with "?" for what CP932 lacks
     std::string title_;
     std::string progress_;
     std::function<void(const std::string&)> progressSink_;

@@ -260,6 +260,10 @@ std::string CConsSheet::LogOperation(const MixedText& text, std::int32_t records
     return log_->LogOperation(text, records, ms);
 }
 
+void CConsSheet::LogNote(const MixedText& text) {
+    log_->LogNote(text);
+}
+
 std::string CConsSheet::FormatCrossTabCaption(std::string_view aggregate, std::string_view x,
                                               std::string_view y, std::string_view z,
                                               std::int32_t records) {

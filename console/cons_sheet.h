@@ -94,6 +94,7 @@ public:
     std::string LogDrillThrough(std::string_view x, std::string_view y, std::int32_t before,
                                 std::int32_t after, double ms) override;
     std::string LogOperation(const MixedText& text, std::int32_t records, double ms) override;
+    void LogNote(const MixedText& text) override;
     std::string FormatCrossTabCaption(std::string_view aggregate, std::string_view x,
                                       std::string_view y, std::string_view z,
                                       std::int32_t records) override;

@@ -160,3 +160,7 @@ std::string CLogPage::LogOperation(const MixedText& text, std::int32_t records, 
     appendOperation(line, operationLogLine(text.shown(shownWord), records, ms, shownWord));
     return line;
 }
+
+void CLogPage::LogNote(const MixedText& text) {
+    appendOperation(text.japanese(), text.shown(shownWord));
+}

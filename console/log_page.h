@@ -44,6 +44,9 @@ public:
                                 std::int32_t after, double ms);
     // The words of the operation shown in the language in force, its names as they stand.
     std::string LogOperation(const MixedText& text, std::int32_t records, double ms);
+    // A line that times nothing: the words of `text` in the language in force, the rest as it
+    // stands.
+    void LogNote(const MixedText& text);
     // CP932, each line ended by "\r\n".
     const std::string& OperationLogText() const { return operationText_; }
 

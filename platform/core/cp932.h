@@ -53,6 +53,12 @@ std::string toUtf8(std::string_view cp932);
 // CP932 character are taken (U+301C WAVE DASH becomes ～, U+2212 MINUS SIGN becomes －).
 std::optional<std::string> fromUtf8(std::string_view utf8);
 
+// UTF-8 -> CP932 for a text that comes in from another program and must not be refused for a
+// character CP932 lacks: each such character becomes one "?", whatever its length in UTF-8 (𠮷
+// and an emoji are one "?" each), and so does each broken UTF-8 sequence. `replaced`, when
+// given, is set to whether any "?" was put in.
+std::string fromUtf8Replacing(std::string_view utf8, bool* replaced = nullptr);
+
 // File paths stay UTF-8 in memory and become CP932 only inside the system's own files. A path
 // is stored only when it comes back unchanged: a best-fit mapping (U+00A5 to 0x5C, U+301C to
 // 0x8160) would name another file. std::nullopt when CP932 cannot hold the path; the message is

@@ -79,6 +79,18 @@ constexpr bool isTrailByte(unsigned char c) {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
+// The bytes of the UTF-8 character that starts `utf8`, judged by its shape: the lead byte and
+// the continuation bytes that follow it, as many as the lead byte announces. A sequence cut
+// short or a stray continuation byte is so one character, not one per byte.
+std::size_t utf8CharLength(std::string_view utf8) {
+    const auto lead = static_cast<unsigned char>(utf8[0]);
+    const std::size_t announced = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t n = 1;
+    while (n < announced && n < utf8.size() && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+        ++n;
+    return n;
+}
+
 }  // namespace
 
 std::string toUtf8(std::string_view cp932) {
@@ -104,6 +116,21 @@ std::optional<std::string> fromUtf8(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     if (encoder().convert(utf8, out) != 0) return std::nullopt;
+    return out;
+}
+
+std::string fromUtf8Replacing(std::string_view utf8, bool* replaced) {
+    if (replaced) *replaced = false;
+    if (isAscii(utf8)) return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    Converter& c = encoder();
+    // iconv stops at the first character it cannot take; it is replaced and the rest converted.
+    while (c.convert(utf8, out) != 0) {
+        out += '?';
+        if (replaced) *replaced = true;
+        utf8.remove_prefix(utf8CharLength(utf8));
+    }
     return out;
 }
 

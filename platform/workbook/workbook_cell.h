@@ -30,6 +30,7 @@ struct ReadCell {
     // a long format costs its bytes once, not once a cell. Valid while the WorkbookReader the
     // cell was read through lives.
     std::string_view formatCode;
+    bool replaced = false;  // the text had characters CP932 lacks, each now a "?"
 };
 
 // The code of a built-in number format id in its Japanese form; nullopt for an id that has no

@@ -37,16 +37,7 @@ bool fail(ReadFailure* failure, ReadStage stage, ReadError error, std::string de
 }
 
 std::string cp932Lossy(std::string_view utf8) {
-    if (auto whole = cp932::fromUtf8(utf8)) return *whole;
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        const std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        const auto one = cp932::fromUtf8(utf8.substr(i, len));
-        out += one ? *one : std::string("?");
-        i += len;
-    }
-    return out;
+    return cp932::fromUtf8Replacing(utf8);
 }
 
 }  // namespace detail

@@ -9,10 +9,11 @@
 // scanned as it comes, never held whole. Opening an .xls reads its workbook stream and the
 // globals in it (sheets, shared strings, formats); a sheet's cells are read when it is opened.
 //
-// Every text handed out is CP932 (names, cell texts, format codes). Failures are values: the
-// stage that failed, what went wrong and, for a text CP932 cannot hold, the sheet and cell, so
-// that the import dialog shows its own message for it (readFailureMessage). A damaged or hostile
-// file never reads out of bounds and never crashes; the reader changes nothing on disk.
+// Every text handed out is CP932 (names, cell texts, format codes); a character CP932 lacks comes
+// as "?" and the sheet entry or cell says its text was so changed. Failures are values: the
+// stage that failed and what went wrong, so that the import dialog shows its own message for it
+// (readFailureMessage). A damaged or hostile file never reads out of bounds and never crashes;
+// the reader changes nothing on disk.
 // One owner; not shared between threads.
 #pragma once
 
@@ -66,6 +67,7 @@ void setReadingPump(void (*pump)());
 struct SheetEntry {
     std::string name;  // CP932
     bool hidden = false;
+    bool replaced = false;  // the name had characters CP932 lacks, each now a "?"
 };
 
 // The cells that hold a value, 1-based and inclusive; empty() when the sheet holds none.
@@ -110,9 +112,8 @@ public:
     // included, as empty cells) over the used range's columns, in order; `sink` returns false
     // to stop early. Each call inflates the sheet again from its start and stops after
     // `lastRow`, so a sample near the top is cheap (a sheet opened with a known scan reads on to
-    // its end unless `sink` stops it). False with `failure` set (at `stage`) when
-    // the sheet turns out damaged on the way, or a text CP932 cannot hold is met; the rows
-    // before it have been handed out.
+    // its end unless `sink` stops it). False with `failure` set (at `stage`) when the sheet
+    // turns out damaged on the way; the rows before it have been handed out.
     virtual bool readRows(uint32_t firstRow, uint32_t lastRow, ReadStage stage,
                           const std::function<bool(const RangeRow&)>& sink,
                           ReadFailure* failure) = 0;

@@ -519,12 +519,12 @@ public:
         return xf < xfFormats_.size() ? formats_[xfFormats_[xf]] : general_;
     }
     std::size_t sharedCount() const { return sharedEnds_.size(); }
-    // The shared string in CP932; nullopt when CP932 cannot hold it.
-    std::optional<std::string_view> shared(uint32_t i) const {
-        if (!sharedHeld_[i]) return std::nullopt;
+    // The shared string in CP932, a "?" for each character CP932 lacks.
+    std::string_view shared(uint32_t i) const {
         const uint32_t begin = i == 0 ? 0 : sharedEnds_[i - 1];
         return std::string_view(sharedBytes_).substr(begin, sharedEnds_[i] - begin);
     }
+    bool sharedReplaced(uint32_t i) const { return sharedReplaced_[i]; }
 
 private:
     bool readShared(std::string_view first, const Continues& more, ReadStage stage,
@@ -543,7 +543,7 @@ private:
     std::vector<uint32_t> xfFormats_;  // each XF's index into formats_
     std::string sharedBytes_;          // CP932, back to back
     std::vector<uint32_t> sharedEnds_;
-    std::vector<bool> sharedHeld_;
+    std::vector<bool> sharedReplaced_;
 };
 
 // The text of a BIFF5 string (a count of `countBytes` bytes, then the bytes) at `at`, or of a
@@ -725,9 +725,9 @@ bool XlsWorkbook::list(ReadStage stage, ReadFailure* failure) {
                               [](const Head& h, uint32_t bof) { return h.bof < bof; });
         if (!head.found) return damaged(stage, failure, "a sheet entry pointing at no sheet");
         if (!head.worksheet || head.dialog) continue;
-        auto name = cp932::fromUtf8(utf8);
-        if (!name) return fail(failure, stage, ReadError::NotCp932, "sheet name", cp932Lossy(utf8));
-        sheets_.push_back(SheetEntry{std::move(*name), (b.data[4] & 3) != 0});
+        bool replaced = false;
+        std::string name = cp932::fromUtf8Replacing(utf8, &replaced);
+        sheets_.push_back(SheetEntry{std::move(name), (b.data[4] & 3) != 0, replaced});
         sheetBof_.push_back(b.bof);
     }
     return true;
@@ -747,7 +747,7 @@ bool XlsWorkbook::readShared(std::string_view first, const Continues& more, Read
     // refused as damage.
     const auto held = static_cast<uint32_t>(std::min<std::size_t>(unique, bytes / 3));
     sharedEnds_.reserve(held);
-    sharedHeld_.reserve(held);
+    sharedReplaced_.reserve(held);
     PumpTicker ticker;
     for (uint32_t i = 0; i < unique && !in.atEnd(); ++i) {
         uint32_t count = 0, flags = 0, runs = 0, phonetic = 0;
@@ -759,9 +759,9 @@ bool XlsWorkbook::readShared(std::string_view first, const Continues& more, Read
         if (!in.chars(text, (flags & 1) != 0) || !in.skip(std::size_t{runs} * 4 + phonetic))
             return damaged(stage, failure, "a shared string cut short");
         ticker.tick(count);
-        auto held = cp932::fromUtf8(text.finish());
-        if (held) sharedBytes_ += *held;
-        sharedHeld_.push_back(held.has_value());
+        bool replaced = false;
+        sharedBytes_ += cp932::fromUtf8Replacing(text.finish(), &replaced);
+        sharedReplaced_.push_back(replaced);
         sharedEnds_.push_back(static_cast<uint32_t>(sharedBytes_.size()));
     }
     return true;
@@ -1034,8 +1034,8 @@ bool XlsSheet::load(std::size_t bof, ReadStage stage, ReadFailure* failure) {
     });
 }
 
-bool XlsSheet::makeCell(const XlsCell& c, std::string_view utf8, ReadStage stage,
-                        ReadFailure* failure, ReadCell& cell) const {
+bool XlsSheet::makeCell(const XlsCell& c, std::string_view utf8, ReadStage, ReadFailure*,
+                        ReadCell& cell) const {
     const CellFormat& format = book_.format(c.xf);
     cell.formatCode = format.code;
     switch (c.value) {
@@ -1050,24 +1050,15 @@ bool XlsSheet::makeCell(const XlsCell& c, std::string_view utf8, ReadStage stage
                 cell.text = numberText(c.number);
             }
             return true;
-        case XlsValue::Shared: {
-            const auto text = book_.shared(c.text);
-            if (!text)
-                return fail(failure, stage, ReadError::NotCp932, "shared string", name_,
-                            cellName(c.column, c.row));
+        case XlsValue::Shared:
             cell.kind = CellKind::Text;
-            cell.text = *text;
+            cell.text = book_.shared(c.text);
+            cell.replaced = book_.sharedReplaced(c.text);
             return true;
-        }
-        case XlsValue::Text: {
-            auto text = cp932::fromUtf8(utf8);
-            if (!text)
-                return fail(failure, stage, ReadError::NotCp932, "cell text", name_,
-                            cellName(c.column, c.row));
+        case XlsValue::Text:
             cell.kind = CellKind::Text;
-            cell.text = std::move(*text);
+            cell.text = cp932::fromUtf8Replacing(utf8, &cell.replaced);
             return true;
-        }
         case XlsValue::Boolean:
             cell.kind = CellKind::Boolean;
             cell.number = c.number;

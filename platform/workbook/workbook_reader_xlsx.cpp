@@ -212,12 +212,14 @@ public:
     bool locate(std::string_view part, zip_uint64_t& index) const;
 
     std::size_t stringCount() const { return stringEnds_.size(); }
-    // Shared string `i` (< stringCount()) in CP932; nullopt where CP932 cannot hold it.
-    std::optional<std::string_view> sharedString(std::size_t i) const {
-        if (std::binary_search(unheld_.begin(), unheld_.end(), static_cast<uint32_t>(i)))
-            return std::nullopt;
+    // Shared string `i` (< stringCount()) in CP932, a "?" for each character CP932 lacks.
+    std::string_view sharedString(std::size_t i) const {
         const uint32_t begin = i == 0 ? 0 : stringEnds_[i - 1];
         return std::string_view(stringBytes_).substr(begin, stringEnds_[i] - begin);
+    }
+    bool sharedStringReplaced(std::size_t i) const {
+        return !replaced_.empty() &&
+               std::binary_search(replaced_.begin(), replaced_.end(), static_cast<uint32_t>(i));
     }
     // The format of cell style `style`, the first one for a style past the table.
     const CellFormat& format(uint32_t style) const {
@@ -247,7 +249,7 @@ private:
     // of a hundred million empty strings must cost what its bytes do, not an object each.
     std::string stringBytes_;
     std::vector<uint32_t> stringEnds_;
-    std::vector<uint32_t> unheld_;  // ascending
+    std::vector<uint32_t> replaced_;  // ascending: strings with a "?" for a character CP932 lacks
     // The distinct formats, and the one of each cell style.
     std::vector<CellFormat> formats_;
     std::vector<uint32_t> styleFormats_;
@@ -462,11 +464,10 @@ bool XlsxWorkbook::list(const std::string& path, ReadStage stage, ReadFailure* f
         zip_stat_t entry;
         if (zip_stat_index(zip_.get(), index, 0, &entry) == 0 && (entry.valid & ZIP_STAT_SIZE))
             sheetBytes_ += entry.size;
-        auto cp932Name = cp932::fromUtf8(name);
-        if (!cp932Name)
-            return fail(failure, stage, ReadError::NotCp932, "sheet name", cp932Lossy(name));
+        bool replaced = false;
+        std::string cp932Name = cp932::fromUtf8Replacing(name, &replaced);
         sheets_.push_back(
-            SheetEntry{std::move(*cp932Name), state == "hidden" || state == "veryHidden"});
+            SheetEntry{std::move(cp932Name), state == "hidden" || state == "veryHidden", replaced});
         parts_.push_back(t->second.part);
         return true;
     };
@@ -526,14 +527,13 @@ bool XlsxWorkbook::loadStrings(ReadStage stage, ReadFailure* failure) {
                 if (stringEnds_.size() >= allowed)
                     return fail(failure, stage, ReadError::TooLarge,
                                 "more shared strings than the sheets can use");
-                auto text = cp932::fromUtf8(unescapeOoxml(raw));
-                if (text && text->size() > ZipPackage::kMaxUnpackedSize - stringBytes_.size())
+                bool replaced = false;
+                const std::string text = cp932::fromUtf8Replacing(unescapeOoxml(raw), &replaced);
+                if (text.size() > ZipPackage::kMaxUnpackedSize - stringBytes_.size())
                     return fail(failure, stage, ReadError::TooLarge,
                                 "shared strings over the limit");
-                if (text)
-                    stringBytes_ += *text;
-                else
-                    unheld_.push_back(static_cast<uint32_t>(stringEnds_.size()));
+                stringBytes_ += text;
+                if (replaced) replaced_.push_back(static_cast<uint32_t>(stringEnds_.size()));
                 stringEnds_.push_back(static_cast<uint32_t>(stringBytes_.size()));
                 return true;
             }
@@ -612,13 +612,13 @@ bool XlsxWorkbook::loadShared(ReadStage stage, ReadFailure* failure) {
     // A failed load leaves nothing half read for the next sheet opened.
     stringBytes_.clear();
     stringEnds_.clear();
-    unheld_.clear();
+    replaced_.clear();
     formats_.clear();
     styleFormats_.clear();
     if (!loadStrings(stage, failure) || !loadStyles(stage, failure)) {
         stringBytes_ = {};
         stringEnds_ = {};
-        unheld_ = {};
+        replaced_ = {};
         return false;
     }
     sharedLoaded_ = true;
@@ -734,12 +734,8 @@ bool XlsxSheet::makeCell(const SkimmedCell& raw, ReadStage stage, ReadFailure* f
     const CellFormat& format = book_.format(raw.style);
     cell.formatCode = format.code;
     auto textCell = [&](std::string_view utf8) {
-        auto text = cp932::fromUtf8(utf8);
-        if (!text)
-            return fail(failure, stage, ReadError::NotCp932, "cell text", name_,
-                        cellName(raw.column, raw.row));
         cell.kind = CellKind::Text;
-        cell.text = std::move(*text);
+        cell.text = cp932::fromUtf8Replacing(utf8, &cell.replaced);
         return true;
     };
     // An inline string is the cell's text whatever its t says: the range counts it as a value.
@@ -753,12 +749,9 @@ bool XlsxSheet::makeCell(const SkimmedCell& raw, ReadStage stage, ReadFailure* f
         uint32_t i = 0;
         if (!parseUnsigned(raw.value, i) || i >= book_.stringCount())
             return fail(failure, stage, ReadError::Damaged, "a string index past its table");
-        const auto text = book_.sharedString(i);
-        if (!text)
-            return fail(failure, stage, ReadError::NotCp932, "shared string", name_,
-                        cellName(raw.column, raw.row));
         cell.kind = CellKind::Text;
-        cell.text.assign(*text);
+        cell.text.assign(book_.sharedString(i));
+        cell.replaced = book_.sharedStringReplaced(i);
         return true;
     }
     if (t == CellType::FormulaText) return textCell(unescapeOoxml(raw.value));
@@ -853,6 +846,7 @@ void clearCell(ReadCell& cell) {
     cell.number = 0;
     cell.text.clear();
     cell.formatCode = {};
+    cell.replaced = false;
 }
 
 bool XlsxSheet::readRows(uint32_t firstRow, uint32_t lastRow, ReadStage stage,

@@ -341,10 +341,6 @@ The ZBQ file [%2] was changed after it was loaded, so the loaded data can no lon
             <translation>The workbook holds no worksheet.</translation>
         </message>
         <message>
-            <source>シフトJISで表せない文字が含まれています。[%1 : %2 : %3]</source>
-            <translation>It contains characters that Shift JIS cannot represent. [%1 : %2 : %3]</translation>
-        </message>
-        <message>
             <source>Excelのシート名の取得に失敗しました。処理を中止します。</source>
             <translation>Getting the sheet names from Excel failed. The operation is abandoned.</translation>
         </message>
@@ -355,6 +351,14 @@ The ZBQ file [%2] was changed after it was loaded, so the loaded data can no lon
         <message>
             <source>Excelからのデータ読込に失敗しました。処理を中止します。</source>
             <translation>Reading the data from Excel failed. The operation is abandoned.</translation>
+        </message>
+        <message>
+            <source>シフトJISで表せない文字を「?」に置き換えたセル数: </source>
+            <translation>Cells in which characters Shift JIS cannot represent became "?": </translation>
+        </message>
+        <message>
+            <source>シフトJISで表せない文字を含むセルがあります。[%1 : %2 : %3] その文字を「?」に置き換えて読み込みますか？</source>
+            <translation>Some cells contain characters that Shift JIS cannot represent. [%1 : %2 : %3] Read them with each such character replaced by "?"?</translation>
         </message>
         <message>
             <source>指定のシートから項目情報を取り出すことはせきませんでした。</source>

@@ -31,15 +31,21 @@
 #include "app/ckw_app.h"
 #include "app/excel_read_dlg.h"
 #include "app/excel_read_model.h"
+#include "app/main_frame.h"
 #include "app/startup_input.h"
 #include "app/temp_names.h"
+#include "console/cons_sheet.h"
+#include "console/log_page.h"
 #include "platform/core/cp932.h"
 #include "tests/app/import_fixture.h"
 #include "tests/app/start_fixture.h"
+#include "tests/platform_workbook/biff_writer.h"
 #include "tests/platform_workbook/workbook_test_support.h"
 #include "tests/support/app_harness.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/in_language.h"
+#include "tests/support/real_input.h"
+#include "tests/support/recording_console.h"
 #include "tests/support/recording_macro.h"
 
 namespace zbq::test {
@@ -344,26 +350,127 @@ TEST_F(ExcelReadTest, AddModeChecksTheItemsAgainstTheLoadedDefinition) {
     EXPECT_EQ(readBytes(good.outputPath()).substr(0, 7), "1\t1.5\t2");
 }
 
-TEST_F(ExcelReadTest, ATextShiftJisCannotHoldStopsWithNothingWrittenAndTheDialogStays) {
-    for (const char* text : {"①～", "😀", "𠮷"}) {
-        SCOPED_TRACE(text);
-        h.prompts().clear();
-        writeBook(h.file("u.xlsx"), {{"a", "b"}, {"1", "x"}, {"2", text}});
-        ExcelReadModel model(h.app(), {h.file("u.xlsx")}, false);
-        ASSERT_EQ(model.ReadColumnInfo(0), 1);
-        const bool holds = std::string(text) == "①～";
-        EXPECT_EQ(model.OnOK(), holds ? Outcome::Accepted : Outcome::Stay);
-        if (holds) {
-            EXPECT_TRUE(shownTexts().empty());
-            std::filesystem::remove_all(h.file("temp"));
-        } else {
-            EXPECT_EQ(shownTexts(),
-                      std::vector<std::string>{
-                          "シフトJISで表せない文字が含まれています。[u.xlsx : S : B3]"});
-            EXPECT_TRUE(h.tempFiles().empty());
-            EXPECT_FALSE(model.busy());
+// Sheet "café" headed 番号 and café, its records holding café, 𠮷, an emoji and a text CP932
+// holds; sheet "S2" with one record, ①. As .xlsx (libxlsxwriter) or BIFF8 .xls (record by record).
+void writeUnheldBook(const std::string& path) {
+    const std::vector<std::vector<std::string>> first = {
+        {"番号", "café"}, {"1", "café"}, {"2", "𠮷"}, {"3", "😀"}, {"4", "ok"}};
+    const std::vector<std::vector<std::string>> second = {{"番号", "名前"}, {"5", "①"}};
+    if (path.ends_with(".xlsx")) {
+        lxw_workbook* book = workbook_new(path.c_str());
+        for (const auto& [name, rows] : {std::pair{"café", first}, std::pair{"S2", second}}) {
+            lxw_worksheet* sheet = workbook_add_worksheet(book, name);
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                if (r) worksheet_write_number(sheet, r, 0, std::stod(rows[r][0]), nullptr);
+                if (!r) worksheet_write_string(sheet, r, 0, rows[r][0].c_str(), nullptr);
+                worksheet_write_string(sheet, r, 1, rows[r][1].c_str(), nullptr);
+            }
         }
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+        return;
     }
+    using namespace biff;
+    Book book;
+    for (const auto& [name, rows] : {std::pair{"café", first}, std::pair{"S2", second}}) {
+        std::string records;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const auto row = static_cast<uint16_t>(r);
+            records += r ? record(kNumber, cell(row, 0) + f64(std::stod(rows[r][0])))
+                         : record(kLabel, cell(row, 0) + text16(rows[r][0]));
+            records += record(kLabel, cell(row, 1) + text16(rows[r][1]));
+        }
+        book.sheets.push_back({name, records});
+    }
+    writeCompound(path, "Workbook", stream(book));
+}
+
+// Every sheet is listed and the item information read without a word, a "?" for each
+// character CP932 lacks; OK asks once, at the first such cell, and Yes takes them all.
+TEST_F(ExcelReadTest, TextsShiftJisCannotHoldAreAskedAboutOnceAndComeInWithQuestionMarks) {
+    for (const std::string file : {"u.xlsx", "u.xls"}) {
+        SCOPED_TRACE(file);
+        h.prompts().clear();
+        writeUnheldBook(h.file(file));
+        ExcelReadModel model(h.app(), {h.file(file)}, false);
+        ASSERT_EQ(model.sheets().size(), 2u);
+        EXPECT_EQ(model.sheets()[0].sheet, "caf?");
+        EXPECT_EQ(model.sheets()[1].sheet, "S2");
+        ASSERT_EQ(model.ReadColumnInfo(0), 1);
+        EXPECT_EQ(captions(model), (std::vector<std::string>{"番号:整数", "caf?:文字列"}));
+        EXPECT_TRUE(shownTexts().empty());
+
+        h.prompts().answer(ui::Answer::Yes);
+        ASSERT_EQ(model.OnOK(), Outcome::Accepted);
+        ASSERT_EQ(shownTexts(),
+                  std::vector<std::string>{"シフトJISで表せない文字を含むセルがあります。[" + file +
+                                           " : caf? : B2] "
+                                           "その文字を「?」に置き換えて読み込みますか？"});
+        EXPECT_EQ(h.prompts().messages()[0].icon, ui::Icon::Question);
+        EXPECT_EQ(h.prompts().pending(), 0u);
+        EXPECT_EQ(readBytes(app::withEnding(model.outputPath(), ".dat")),
+                  "1\tcaf?\r\n2\t?\r\n3\t?\r\n4\tok\r\n5\t" + sj("①") + "\r\n");
+
+        // The log tab says how many cells were changed, once there is one: at start-up the
+        // import ends before the console is made.
+        RecordingConsole console;
+        h.app().SetConsolePort(&console);
+        EXPECT_EQ(console.callsStartingWith("LogNote"),
+                  std::vector<std::string>{
+                      "LogNote " + sj("シフトJISで表せない文字を「?」に置き換えたセル数: 3")});
+        h.app().SetConsolePort(nullptr);
+        model.takeOutputPath();
+        std::filesystem::remove_all(h.file("temp"));
+    }
+}
+
+// No stops the import: nothing is written, nothing logged, the dialog stays with its items, and
+// the next OK asks again.
+TEST_F(ExcelReadTest, NoToTheQuestionKeepsNothingAndTheDialogStays) {
+    for (const std::string file : {"u.xlsx", "u.xls"}) {
+        SCOPED_TRACE(file);
+        h.prompts().clear();
+        writeUnheldBook(h.file(file));
+        ExcelReadModel model(h.app(), {h.file(file)}, false);
+        ASSERT_EQ(model.ReadColumnInfo(0), 1);
+        RecordingConsole console;
+        h.app().SetConsolePort(&console);
+        h.prompts().answer(ui::Answer::No);
+        EXPECT_EQ(model.OnOK(), Outcome::Stay);
+        EXPECT_EQ(model.result(), 0);
+        EXPECT_FALSE(model.busy());
+        EXPECT_EQ(shownTexts().size(), 1u);
+        EXPECT_TRUE(h.tempFiles().empty());
+        EXPECT_TRUE(model.outputPath().empty());
+        EXPECT_EQ(model.items().size(), 2u);
+        EXPECT_TRUE(console.callsStartingWith("LogNote").empty());
+
+        // Each OK is an import of its own: asked again, and counted afresh.
+        for (const std::size_t asked : {2u, 3u}) {
+            h.prompts().answer(ui::Answer::Yes);
+            EXPECT_EQ(model.OnOK(), Outcome::Accepted);
+            EXPECT_EQ(shownTexts().size(), asked);
+        }
+        EXPECT_EQ(console.callsStartingWith("LogNote"),
+                  std::vector<std::string>(
+                      2, "LogNote " + sj("シフトJISで表せない文字を「?」に置き換えたセル数: 3")));
+        h.app().SetConsolePort(nullptr);
+        model.takeOutputPath();
+        std::filesystem::remove_all(h.file("temp"));
+    }
+}
+
+// An addition writes only the items' columns, and asks only about the cells it writes.
+TEST_F(ExcelReadTest, AnAdditionAsksOnlyAboutTheCellsItTakes) {
+    ASSERT_TRUE(
+        h.load(sj("Title = \"t\"\nitem = \"番号\"\n Integer\nEndItem\nEndTitle\n"), "n\n0\n"));
+    h.prompts().clear();
+    writeUnheldBook(h.file("u.xlsx"));
+    ExcelReadModel model(h.app(), {h.file("u.xlsx")}, true);
+    ASSERT_EQ(model.ReadColumnInfo(0), 1);
+    model.DeleteColumns({1});
+    ASSERT_EQ(model.OnOK(), Outcome::Accepted);
+    EXPECT_TRUE(shownTexts().empty());
+    EXPECT_EQ(readBytes(model.outputPath()), "1\r\n2\r\n3\r\n4\r\n5\r\n");
 }
 
 TEST_F(ExcelReadTest, NoRecordRowCancelsWithNothingLeft) {
@@ -834,6 +941,45 @@ TEST(ExcelReadStartUp, AWorkbookChosenAtStartUpLoadsThroughTheDialog) {
         EXPECT_FALSE(name.ends_with(".def") || name.ends_with(".dat")) << name;
     h.exit();
     EXPECT_EQ(h.tempFiles(), std::vector<std::string>{});
+}
+
+// Start-up on a workbook with texts Shift-JIS cannot hold, as the program runs it: the dialog in
+// its own modal loop, answered by clicks, the question asked from inside it and answered Yes.
+// The import ends before the console is made; the console's log tab says how many cells changed.
+TEST(ExcelReadStartUp, TheCellsChangedAreCountedOnTheLogTabOfTheConsoleMadeAfterTheImport) {
+    AppHarness h;
+    WindowFactories factories;
+    factories.console = [&h](CMainFrame& owner) { return CConsSheet::MakeHandle(h.app(), &owner); };
+    CMainFrame frame(h.app(), factories);
+    h.runDialogsInTheirLoops();
+    h.setSpreadsheet("");
+    writeUnheldBook(h.file("u.xls"));
+    h.prompts().chooseFiles(QStringList{QString::fromStdString(h.file("u.xls"))});
+    h.prompts().answer(ui::Answer::Yes);
+    h.driveImports([](QDialog& dialog) {
+        auto& excel = dynamic_cast<CExcelReadDlg&>(dialog);
+        QTreeWidget* sheets = excel.sheetList();
+        EXPECT_EQ(sheets->topLevelItem(0)->text(2), QStringLiteral("caf?"));
+        QTest::mouseClick(sheets->viewport(), Qt::LeftButton, {},
+                          sheets->visualItemRect(sheets->topLevelItem(0)).center());
+        press(excel.button(1074));
+        typeInto(excel.titleEdit(), QStringLiteral("t"));
+        press(excel.button(1));
+        return dialog.result();
+    });
+    ASSERT_TRUE(h.start()) << ::testing::PrintToString(h.prompts().messageTexts());
+    EXPECT_EQ(h.dialogsShown(), std::vector<std::string>{"import"});
+    const std::vector<std::string> shown = h.prompts().messageTexts();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(),
+                         "シフトJISで表せない文字を含むセルがあります。[u.xls : caf? : B2] "
+                         "その文字を「?」に置き換えて読み込みますか？"),
+              1);
+    EXPECT_EQ(h.app().KWgetDataCount(), 5);
+    auto* console = qobject_cast<CConsSheet*>(frame.console());
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->LogPage()->OperationLogText(),
+              sj("シフトJISで表せない文字を「?」に置き換えたセル数: 3\r\n"));
+    h.exit();
 }
 
 // A selected row of the dialog's lists stays readable: its text stands out from its ground,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "app/step_text.h"
 #include "console/cons_sheet.h"
 #include "console/item_sel_page.h"
+#include "console/log_page.h"
 #include "console/progress_animation.h"
 #include "macro/cmacro.h"
 #include "platform/core/cp932.h"
@@ -357,6 +359,106 @@ TEST(ExcelReadReplay, AnAdditionRecordedThroughTheWidgetsReplaysToTheSameDataSet
         ASSERT_EQ(replay.play(step), 1) << step;
     EXPECT_EQ(replay.app().KWgetDataCount(), 4);
     EXPECT_EQ(replay.harness.snapshot(), recorded);
+}
+
+// Sheet "café" headed as the loaded items, its names café, 𠮷 and an emoji: Shift-JIS lacks a
+// character of each, and of the sheet's name.
+void writeUnheldBook(const std::string& path) {
+    lxw_workbook* book = workbook_new(path.c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "café");
+    const char* header[] = {"番号", "金額", "日付", "名前"};
+    for (int c = 0; c < 4; ++c)
+        worksheet_write_string(sheet, 0, c, header[c], nullptr);
+    const char* names[] = {"café", "𠮷", "😀"};
+    for (int r = 1; r <= 3; ++r) {
+        worksheet_write_number(sheet, r, 0, r, nullptr);
+        worksheet_write_number(sheet, r, 1, r + 0.5, nullptr);
+        worksheet_write_string(sheet, r, 2, "2024/1/5", nullptr);
+        worksheet_write_string(sheet, r, 3, names[r - 1], nullptr);
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+// An addition of texts Shift-JIS cannot hold, recorded through the widgets with Yes to the
+// question: the replay asks it again, and with Yes adds the same records and logs the same
+// count; with No it adds nothing and the run stops.
+TEST(ExcelReadReplay, TheQuestionAboutTextsShiftJisCannotHoldIsAskedAgainWhenReplayed) {
+    TempDir books;
+    writeUnheldBook(books.file("u.xlsx"));
+    const std::string question =
+        "シフトJISで表せない文字を含むセルがあります。[u.xlsx : caf? : D2] "
+        "その文字を「?」に置き換えて読み込みますか？";
+    const std::string added = "Excelファイルのデータを追加しました";
+    const std::string logged = sj("シフトJISで表せない文字を「?」に置き換えたセル数: 3\r\n");
+    const auto names = [](CKWApp& app) {
+        std::vector<std::string> out;
+        for (std::int32_t r = 1; r < app.KWgetDataCount(); ++r) {
+            const char* name = nullptr;
+            if (app.KWreadString(r, 3, &name) >= 0) out.emplace_back(name);
+        }
+        return out;
+    };
+    std::vector<std::string> steps;
+    std::string recorded;
+    {
+        AddScreen screen(books.file("u.xlsx"));
+        ASSERT_EQ(screen.macro->StartRecording(), 1);
+        screen.harness.prompts().answer(ui::Answer::Ok);
+        screen.harness.prompts().chooseFiles(
+            QStringList{QString::fromStdString(books.file("u.xlsx"))});
+        screen.harness.prompts().answer(ui::Answer::Yes);
+        ui::ScopedModalHook hook([](QDialog& dialog) {
+            if (auto* edit = dynamic_cast<CItemEditDlg*>(&dialog)) {
+                edit->typeCombo()->setCurrentIndex(2);  // 日付
+                edit->accept();
+                return int(QDialog::Accepted);
+            }
+            auto& excel = dynamic_cast<CExcelReadDlg&>(dialog);
+            EXPECT_EQ(excel.sheetList()->topLevelItem(0)->text(2), QStringLiteral("caf?"));
+            excel.sheetList()->topLevelItem(0)->setSelected(true);
+            excel.button(1074)->click();
+            excel.itemList()->topLevelItem(2)->setSelected(true);
+            excel.button(1105)->click();
+            excel.button(1)->click();
+            return dialog.result();
+        });
+        screen.console->ItemSelPage()->addDataButton()->click();
+        EXPECT_EQ(screen.messages().back(), added);
+        const std::vector<std::string> shown = screen.messages();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), question), 1);
+        EXPECT_EQ(names(screen.app()), (std::vector<std::string>{"caf?", "?", "?"}));
+        EXPECT_TRUE(screen.console->LogPage()->OperationLogText().ends_with(logged));
+        steps = screen.macro->RecordedSteps();
+        screen.macro->StopRecording("");
+        recorded = screen.harness.snapshot();
+    }
+    ASSERT_EQ(steps.back(), "ExcelAddExecute");
+
+    {
+        AddScreen replay(books.file("u.xlsx"));
+        replay.harness.prompts().answer(ui::Answer::Yes);
+        {
+            const CMacro::PlayingScope playing(*replay.macro);
+            for (const std::string& step : steps)
+                ASSERT_EQ(replay.play(step), 1) << step;
+        }
+        EXPECT_EQ(replay.messages(), (std::vector<std::string>{question, added}));
+        EXPECT_EQ(names(replay.app()), (std::vector<std::string>{"caf?", "?", "?"}));
+        EXPECT_EQ(replay.harness.snapshot(), recorded);
+    }
+
+    AddScreen declined(books.file("u.xlsx"));
+    declined.harness.prompts().answer(ui::Answer::No);
+    const CMacro::PlayingScope playing(*declined.macro);
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+        ASSERT_EQ(declined.play(steps[i]), 1) << steps[i];
+    EXPECT_EQ(declined.play(steps.back()), 0);
+    EXPECT_EQ(declined.messages(),
+              (std::vector<std::string>{question, "マクロの実行を中止します。"}));
+    EXPECT_EQ(declined.dialog(), nullptr);
+    EXPECT_EQ(declined.app().KWgetDataCount(), 1);
+    EXPECT_TRUE(declined.importFiles().empty());
+    EXPECT_FALSE(declined.console->LogPage()->OperationLogText().ends_with(logged));
 }
 
 }  // namespace

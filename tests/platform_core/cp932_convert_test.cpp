@@ -72,6 +72,47 @@ TEST(Cp932Convert, EncodingRefusesWhatCp932Lacks) {
     EXPECT_EQ(fromUtf8("\xED\xA0\x80"), std::nullopt);   // surrogate
 }
 
+// A text from another program comes in whole: each character CP932 lacks is one "?", whatever
+// its length in UTF-8, and so is each broken sequence; the characters around it are kept.
+TEST(Cp932Convert, ReplacingPutsOneQuestionMarkForEachCharacterCp932Lacks) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string cp932;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"accented letter", "café", "caf?", true},
+        {"character outside the BMP", "𠮷野", "?\x96\xEC", true},
+        {"emoji between letters", "a😀b", "a?b", true},
+        {"hangul", "한국어", "???", true},
+        {"U+FFFD of a decoding", "x\xEF\xBF\xBD", "x?", true},
+        {"sequence cut short",
+         "\xF0\x9F"
+         "a",
+         "?a", true},
+        {"stray continuation bytes", "\x80\x80z", "??z", true},
+        {"overlong", "\xC0\xAF/", "?/", true},
+        {"Windows characters kept", "①～〜", "\x87\x40\x81\x60\x81\x60", false},
+        {"ascii", "abc", "abc", false},
+        {"empty", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool replaced = !c.replaced;
+        EXPECT_EQ(zbq::cp932::fromUtf8Replacing(c.utf8, &replaced), c.cp932);
+        EXPECT_EQ(replaced, c.replaced);
+    }
+    std::string many;
+    for (int i = 0; i < 3000; ++i)
+        many += "é①";
+    bool replaced = false;
+    const std::string out = zbq::cp932::fromUtf8Replacing(many, &replaced);
+    EXPECT_TRUE(replaced);
+    ASSERT_EQ(out.size(), 3000u * 3);
+    EXPECT_EQ(out.substr(out.size() - 3), "?\x87\x40");
+}
+
 TEST(Cp932Convert, LiteralGivesCp932Bytes) {
     EXPECT_EQ(zbq::cp932::literal("ﾌﾞﾗﾝｸ"), "\xCC\xDE\xD7\xDD\xB8");
     EXPECT_DEATH(zbq::cp932::literal("😀"), "not representable");

@@ -639,19 +639,22 @@ TEST(WorkbookReaderDamage, FormattedRangesAProgramWritesAreRead) {
     }
 }
 
-TEST(WorkbookReaderDamage, NamesTheSheetAndCellOfATextShiftJisCannotHold) {
+// A text CP932 cannot hold, inline or shared, escaped or not, comes in with a "?" for each such
+// character; the rows around it are read as ever.
+TEST(WorkbookReaderDamage, ATextShiftJisCannotHoldComesInWithQuestionMarks) {
     struct Case {
         const char* text;
         bool shared;
-        bool holds;
+        const char* read;  // UTF-8
+        bool replaced;
     };
     const Case cases[] = {
-        {"①", false, true},
-        {"～", true, true},
-        {"\xE3\x80\x9C", false, true},  // WAVE DASH becomes ～
-        {"😀", false, false},
-        {"𠮷", true, false},
-        {"_xD83D__xDE00_", false, false},
+        {"①", false, "①", false},
+        {"～", true, "～", false},
+        {"\xE3\x80\x9C", false, "～", false},  // WAVE DASH becomes ～
+        {"😀", false, "?", true},
+        {"𠮷", true, "?", true},
+        {"_xD83D__xDE00_", false, "?", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -676,33 +679,35 @@ TEST(WorkbookReaderDamage, NamesTheSheetAndCellOfATextShiftJisCannotHold) {
         auto sheet = book->openSheet(0, ReadStage::ReadData, &failure);
         ASSERT_TRUE(sheet) << failure.detail;
         std::vector<uint32_t> rows;
-        const bool ok = sheet->readRows(
+        ReadCell read;
+        EXPECT_TRUE(sheet->readRows(
             1, 12, ReadStage::ReadData,
             [&](const RangeRow& r) {
                 rows.push_back(r.row);
+                if (r.row == 12) read = r.cells[2];
                 return true;
             },
-            &failure);
-        EXPECT_EQ(ok, c.holds);
-        if (c.holds) {
-            EXPECT_EQ(rows.size(), 12u);
-            continue;
-        }
-        EXPECT_EQ(failure.error, ReadError::NotCp932);
-        EXPECT_EQ(readFailureMessage(failure, literal("データ.xlsx")),
-                  literal("シフトJISで表せない文字が含まれています。[データ.xlsx : 表 : C12]"));
-        EXPECT_EQ(rows.size(), 11u)
-            << "the rows before it were handed out, the row with it was not";
+            &failure))
+            << failure.detail;
+        EXPECT_EQ(rows.size(), 12u);
+        EXPECT_EQ(read.text, literal(c.read));
+        EXPECT_EQ(read.replaced, c.replaced);
     }
-    // A sheet name CP932 cannot hold stops the listing.
+    // A sheet name CP932 cannot hold is listed the same way, beside the others.
     TempDir dir;
     const std::string path = dir.file("book.xlsx");
     AssembledBook b;
     b.sheets.emplace_back("😀", goodSheet());
+    b.sheets.emplace_back("表", goodSheet());
     zbq::test::writeAssembledBook(path, b);
     ReadFailure failure;
-    EXPECT_FALSE(WorkbookReader::open(path, ReadStage::ListSheets, &failure));
-    EXPECT_EQ(failure.error, ReadError::NotCp932);
+    auto book = WorkbookReader::open(path, ReadStage::ListSheets, &failure);
+    ASSERT_TRUE(book) << failure.detail;
+    ASSERT_EQ(book->sheets().size(), 2u);
+    EXPECT_EQ(book->sheets()[0].name, "?");
+    EXPECT_TRUE(book->sheets()[0].replaced);
+    EXPECT_EQ(book->sheets()[1].name, literal("表"));
+    EXPECT_FALSE(book->sheets()[1].replaced);
 }
 
 // Bytes changed anywhere in a .xls file: each is read or refused, never read out of bounds (the

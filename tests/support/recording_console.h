@@ -48,6 +48,7 @@ public:
     std::string LogOperation(const MixedText& text, std::int32_t records, double) override {
         return add("LogOperation " + text.japanese() + " " + std::to_string(records));
     }
+    void LogNote(const MixedText& text) override { add("LogNote " + text.japanese()); }
     std::string FormatCrossTabCaption(std::string_view a, std::string_view x, std::string_view y,
                                       std::string_view z, std::int32_t records) override {
         return add("FormatCrossTabCaption " + std::string(a) + " " + std::string(x) + " " +
