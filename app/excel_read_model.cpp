@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "app/ckw_app.h"
@@ -17,6 +16,7 @@
 #include "app/startup_input.h"
 #include "app/temp_names.h"
 #include "platform/core/cp932.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/shown_text.h"
 #include "platform/workbook/workbook_reader.h"
 
@@ -86,15 +86,6 @@ std::uint64_t outputBudget(const std::string& folder, const std::vector<SheetRow
         if (!error) workbooks += size;
     }
     return kOutputFree + kOutputPerWorkbookByte * workbooks;
-}
-
-// What this process may still write into `folder` (root may use the blocks kept back for it);
-// nullopt when the file system does not say.
-std::optional<std::uint64_t> freeSpace(const std::string& folder) {
-    struct statvfs disk {};
-    if (::statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
-    const std::uint64_t blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
-    return blocks * std::uint64_t{disk.f_frsize};
 }
 
 bool diskFull(int error) {
