@@ -15,6 +15,7 @@
 #include "app/temp_room.h"
 #include "engine/kw_create_merge.h"
 #include "platform/core/cp932.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/folders.h"
 #include "platform/core/shown_text.h"
 #include "platform/core/temp_file.h"
@@ -61,7 +62,7 @@ std::int32_t CKWApp::AddExcelData() {
     // A step that temp/ cannot hold is told as the import tells it: the folder, and more room
     // than it had when the step began.
     const std::string folder = zbq::parentFolder(tempAddFile_);
-    std::optional<std::uint64_t> room = zbq::app::freeSpace(folder);
+    std::optional<std::uint64_t> room = zbq::freeSpace(folder);
     const auto failWriting = [&](std::int32_t result) {
         return fail(result == KW_ERR_DISK_FULL
                         ? zbq::app::noRoomMessage(folder, room.value_or(0) + 1)
@@ -79,7 +80,7 @@ std::int32_t CKWApp::AddExcelData() {
     const int fd = zbq::createTempFile(tempMergeFile_, joined);
     if (fd < 0) return fail(kBuildFailure);
     ::close(fd);
-    room = zbq::app::freeSpace(folder);
+    room = zbq::freeSpace(folder);
     const std::int32_t appended = faulty(AddStage::Join)
                                       ? KW_ERR_ARGUMENT
                                       : AppendDataFile(search_, tempAddFile_, joined, this);

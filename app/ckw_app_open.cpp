@@ -10,6 +10,7 @@
 #include "app/shown_message.h"
 #include "app/temp_room.h"
 #include "engine/kw_create_merge.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/folders.h"
 #include "platform/core/memory_status.h"
 #include "platform/core/shown_text.h"
@@ -81,7 +82,7 @@ std::int32_t CKWApp::BuildDataFile() {
     // A build that temp/ cannot hold is told as the import tells it: the folder, and more room
     // than it had when the build began.
     const std::string folder = zbq::parentFolder(tempDataFile_);
-    const std::optional<std::uint64_t> room = zbq::app::freeSpace(folder);
+    const std::optional<std::uint64_t> room = zbq::freeSpace(folder);
     const std::int32_t built =
         create_.KWcreate(textDataPath_, tempDataFile_, def.separator, def.header != 0 ? 1 : 0);
     if (built == KW_ERR_DISK_FULL) {

@@ -17,6 +17,7 @@
 #include "app/temp_names.h"
 #include "app/temp_room.h"
 #include "platform/core/cp932.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/shown_text.h"
 #include "platform/workbook/workbook_reader.h"
 
@@ -479,7 +480,7 @@ ExcelReadModel::Outcome ExcelReadModel::copySheets(const std::vector<ImportItem>
 
     const std::uint64_t budget = outputBudget(folder_, sheets_);
     const std::optional<std::uint64_t> room =
-        freeSpace(std::filesystem::path(output.dataPath()).parent_path().string());
+        zbq::freeSpace(std::filesystem::path(output.dataPath()).parent_path().string());
     for (const SheetRow& row : sheets_) {
         const std::string fileName = cp932::pathToStored(row.file).value_or(row.file);
         show(fileName + " : " + row.sheet);

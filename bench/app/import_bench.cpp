@@ -5,6 +5,7 @@
 //
 // The workbook is written once per run by libxlsxwriter: five columns each of integers,
 // decimals, texts and dates. openpyxl's read-only reading of it is workbook_reader_bench's.
+// ZBQ_BENCH_IMPORT_XLSX names a workbook of one's own to import instead (its first sheet).
 #include "app/ckw_app.h"  // first: the engine's headers must precede Qt's keyword macros
 
 #include <benchmark/benchmark.h>
@@ -43,6 +44,7 @@ const Folder& folder() {
 
 const std::string& workbook() {
     static const std::string path = [] {
+        if (const char* own = std::getenv("ZBQ_BENCH_IMPORT_XLSX")) return std::string(own);
         const std::string p = folder().path + "/sales.xlsx";
         lxw_workbook* wb = workbook_new(p.c_str());
         lxw_worksheet* ws = workbook_add_worksheet(wb, "sales");

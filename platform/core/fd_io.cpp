@@ -1,6 +1,7 @@
 #include "fd_io.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@ namespace zbq {
 namespace {
 
 std::atomic<WriteFunction> g_write{nullptr};
+std::atomic<FreeSpaceFunction> g_freeSpace{nullptr};
 
 }  // namespace
 
@@ -46,6 +48,18 @@ bool setMode(int fd, mode_t mode) {
 
 WriteFunction setWriteFunctionForTesting(WriteFunction f) {
     return g_write.exchange(f, std::memory_order_acq_rel);
+}
+
+std::optional<std::uint64_t> freeSpace(const std::string& folder) {
+    if (const FreeSpaceFunction f = g_freeSpace.load(std::memory_order_acquire)) return f(folder);
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
+    const std::uint64_t blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    return blocks * std::uint64_t{disk.f_frsize};
+}
+
+FreeSpaceFunction setFreeSpaceFunctionForTesting(FreeSpaceFunction f) {
+    return g_freeSpace.exchange(f, std::memory_order_acq_rel);
 }
 
 }  // namespace zbq

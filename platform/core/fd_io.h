@@ -3,13 +3,17 @@
 //
 // Every write of the program's own files goes through writeSome, so that a test can stand a
 // failing disk in for the real one (setWriteFunctionForTesting): a full disk is a path every
-// writer must survive, and no test may depend on the machine's disk really filling up.
+// writer must survive, and no test may depend on the machine's disk really filling up. What a
+// writer asks of the room left on a disk goes through freeSpace, for the same reason.
 // Thread-safe; the test seam is process-wide.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 namespace zbq {
 
@@ -28,5 +32,14 @@ bool setMode(int fd, mode_t mode);
 // replaces (nullptr for write(2)). For tests only.
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 WriteFunction setWriteFunctionForTesting(WriteFunction f);
+
+// What this process may still write into the file system that holds `folder` (root may use the
+// blocks kept back for it); nullopt when the file system does not say.
+std::optional<std::uint64_t> freeSpace(const std::string& folder);
+
+// The function freeSpace calls instead of asking the file system; nullptr restores the file
+// system. Returns the one it replaces. For tests only.
+using FreeSpaceFunction = std::optional<std::uint64_t> (*)(const std::string& folder);
+FreeSpaceFunction setFreeSpaceFunctionForTesting(FreeSpaceFunction f);
 
 }  // namespace zbq

@@ -599,9 +599,11 @@ bool SheetRangeSkimmer::endOfRow(const char*& at) {
 }
 
 // <row a="x" b="y">, in the table: single spaces before attributes, double quotes, names of
-// letters only (no prefixes), all within the window; the row's number read as element() reads
-// it, and anything it would refuse left to it.
+// at most 16 letters, digits and colons, all within the row window; the row's number read as
+// element() reads it (a prefixed r counts as r there too), and anything it would refuse left to
+// it. Each attribute reads at most 36 bytes past where it starts.
 bool SheetRangeSkimmer::startOfRow(const char*& at) {
+    static_assert(kRowWindow + 40 <= kPlainMargin);
     if (!opensWith(at, "<row ") || open_.back().in != In::SheetData ||
         open_.size() >= XmlPullScanner::kMaxDepth)
         return false;
@@ -609,21 +611,25 @@ bool SheetRangeSkimmer::startOfRow(const char*& at) {
     std::string_view r;
     bool hasR = false;
     for (;;) {
-        if (p - at > static_cast<std::ptrdiff_t>(kWindow)) return false;
+        if (p - at > static_cast<std::ptrdiff_t>(kRowWindow)) return false;
         if (*p == '>') {
             ++p;
             break;
         }
         if (*p != ' ') return false;
         const char* name = ++p;
-        while (p - name <= 16 && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')))
+        const char* local = name;
+        while (p - name <= 16 && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') ||
+                                  (*p >= '0' && *p <= '9') || *p == ':')) {
+            if (*p == ':' && local == name) local = p + 1;
             ++p;
+        }
         const std::size_t length = static_cast<std::size_t>(p - name);
         if (length == 0 || length > 16 || p[0] != '=' || p[1] != '"') return false;
         p += 2;
         const unsigned close = firstOf(p, '"', '<');
         if (close == 16 || p[close] != '"') return false;
-        if (length == 1 && name[0] == 'r' && !hasR) {
+        if (p - 2 - local == 1 && local[0] == 'r' && !hasR) {
             hasR = true;
             r = std::string_view(p, close);
         }

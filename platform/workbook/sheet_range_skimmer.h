@@ -126,11 +126,14 @@ private:
     // one go; false (nothing taken) for anything else, which the general steps then read. Each
     // step below reads one such token at `at` and moves past it, or leaves it, and all else,
     // as it was.
-    static constexpr std::size_t kPlainMargin = 128;
-    static constexpr std::size_t kWindow = 64;  // a plain cell or row tag lies within it
+    static constexpr std::size_t kPlainMargin = 320;
+    static constexpr std::size_t kWindow = 64;  // a plain cell lies within it
+    // A plain row tag lies within it: spreadsheet programs give a row up to seven attributes
+    // (about 120 bytes). What the steps read past it stays within the margin.
+    static constexpr std::size_t kRowWindow = 256;
     bool plainCells();
     bool endOfRow(const char*& at);    // </row>
-    bool startOfRow(const char*& at);  // <row r="12" spans="1:20">
+    bool startOfRow(const char*& at);  // <row r="12" spans="1:20" x14ac:dyDescent="0.25">
     bool usualCell(const char*& at);   // <c r="B12" s="1" t="s"><v>3</v></c>, the most usual
     bool plainCell(const char*& at);   // any one-letter attributes, any order
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/core/cp932.h"
@@ -409,6 +410,50 @@ Temporal temporalOf(std::string_view code) {
 std::string numberText(double value) {
     if (value == 0) return "0";  // also for -0
     char buf[64];
+    // Printing at a precision is slow, and every number cell of an import is printed. Two cheap
+    // roads give its very text wherever they apply. A whole number below 1e15 is its integer.
+    // Elsewhere, a shortest form that reads back as the same number and has at most 15 digits
+    // is what rounding to 15 digits gives too: a decimal of 15 digits survives the trip to a
+    // double and back. That holds only where doubles have their full precision, so subnormals
+    // take the long road, as do infinities, NaN and numbers whose shortest form is longer.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e15 && value == std::trunc(value)) {
+        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value));
+        return std::string(buf, res.ptr);
+    }
+    if (std::isfinite(value) && magnitude >= std::numeric_limits<double>::min()) {
+        // "-d.ddde-XX": the digits and the decimal exponent.
+        const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+        const char* p = buf;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        char digits[20];
+        std::size_t count = 0;
+        for (; *p != 'e'; ++p)
+            if (*p != '.') digits[count++] = *p;
+        if (count <= 15) {
+            int exponent = 0;
+            std::from_chars(p[1] == '+' ? p + 2 : p + 1, res.ptr, exponent);
+            // Shown with an exponent where 15 digits would not place the point.
+            if (exponent < -4 || exponent >= 15) return std::string(buf, res.ptr);
+            std::string text;
+            text.reserve(24);
+            if (negative) text += '-';
+            if (exponent < 0) {
+                text.append("0.");
+                text.append(static_cast<std::size_t>(-exponent - 1), '0');
+                text.append(digits, count);
+            } else if (count <= static_cast<std::size_t>(exponent) + 1) {
+                text.append(digits, count);
+                text.append(static_cast<std::size_t>(exponent) + 1 - count, '0');
+            } else {
+                text.append(digits, static_cast<std::size_t>(exponent) + 1);
+                text += '.';
+                text.append(digits + exponent + 1, count - static_cast<std::size_t>(exponent) - 1);
+            }
+            return text;
+        }
+    }
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
     return std::string(buf, res.ptr);
 }

@@ -343,6 +343,33 @@ TEST(DefinitionLog, EmptyLinesReachTheLogInBlocks) {
     }
 }
 
+// The reading log shows the whole definition, also the comments, blank and help lines after its
+// last statement: before the comments are coloured where the parse succeeds, and before the red
+// line where it is refused at the end.
+TEST(DefinitionLog, LinesAfterTheLastStatementReachTheLog) {
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "without endTitle");
+        zbq::ui::ScriptedPrompts prompts;
+        zbq::test::RecordingConsole console;
+        CKWApp app;
+        app.SetConsolePort(&console);
+        app.SetLoadMode(1);
+        const std::vector<std::string> lines =
+            linesOf(std::string("Title=\"t\"\nitem=\"a\"\nString\nendItem\n") +
+                    (closed ? "endTitle\n" : "") + "// the end\n\n \t \nhelp me\n// 最後");
+        app.SetDefinitionLines(lines);
+        EXPECT_EQ(app.ParseDefinitionFile(), closed ? 1 : 0);
+        std::string logged;
+        for (const std::string& line : lines)
+            logged += line + "\r\n";
+        EXPECT_EQ(console.readLines, logged);
+        EXPECT_EQ(console.calls.back(),
+                  closed ? "ColourReadLogComments"
+                         : "EndReadLog " + literal("タイトル[Title-EndTitle]の対応が不完全です。"));
+        app.SetConsolePort(nullptr);
+    }
+}
+
 TEST(DefinitionLog, CodeLineFailuresFlushTheLogWithoutARedLine) {
     zbq::ui::ScriptedPrompts prompts;
     zbq::test::RecordingConsole console;
@@ -574,6 +601,46 @@ TEST(DefinitionFile, FuzzedReproducersAreRefusedAndChangeNothing) {
                   std::string("エラー発生のため終了します。\n") + row.message);
         EXPECT_EQ(console.calls.back(), "EndReadLog " + row.redLine);
         EXPECT_EQ(describe(app.GetStructDef()), describe(earlierStructure()));
+        EXPECT_TRUE(app.GetStructDef() == earlierStructure());
+        app.SetConsolePort(nullptr);
+    }
+}
+
+// A data file keeps every line of the definition, comments and help lines too, as text that ends
+// at its first zero byte, and could never be opened again with one inside. A zero byte is refused
+// where it stands in a line of every kind, also where the line would otherwise be passed over,
+// and nothing of the definition is taken.
+TEST(DefinitionFile, AZeroByteIsRefusedInALineOfEveryKind) {
+    const std::string rows[] = {
+        std::string("// a note\0 more", 15),
+        std::string("help\0me", 7),
+        std::string(" \t\0", 3),
+        std::string("String // \0", 11),
+    };
+    zbq::test::TempDir dir;
+    for (const std::string& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row));
+        const std::vector<std::string> lines = {"Title=\"t\"", "item=\"a\"", row,
+                                                "String",      "endItem",    "endTitle"};
+        std::string file;
+        for (const std::string& line : lines)
+            file += line + "\r\n";
+        const std::string path = dir.file("zero.def");
+        zbq::test::writeFile(path, file);
+        zbq::ui::ScriptedPrompts prompts;
+        zbq::test::RecordingConsole console;
+        CKWApp app;
+        app.SetConsolePort(&console);
+        app.SetLoadMode(1);
+        app.SetDefinitionPath(path);
+        app.StructDef() = earlierStructure();
+        ASSERT_EQ(app.ReadDefinitionFile(), 1);
+        EXPECT_EQ(app.ParseDefinitionFile(), 0);
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_EQ(prompts.messages()[0].text.toStdString(),
+                  "エラー発生のため終了します。\n認識できない文字列があります。");
+        EXPECT_EQ(console.readLines, file.substr(0, file.find(row) + row.size() + 2));
+        EXPECT_EQ(console.calls.back(), "EndReadLog " + row);
         EXPECT_TRUE(app.GetStructDef() == earlierStructure());
         app.SetConsolePort(nullptr);
     }

@@ -730,6 +730,20 @@ TEST_F(ExcelReadTest, ADiskThatFillsWhileTheRowsAreWrittenIsToldAsTempLackingRoo
     EXPECT_GT(FullDisk::refused(), 0);
 }
 
+// temp/ says how little room it has: the import stops once its rows would pass that room, before
+// a byte of them is written and before the disk is full (no write ever finds it so), and says so
+// as for a disk found full. Without asking, it would learn only by filling the disk to its end.
+TEST_F(ExcelReadTest, AnImportTempCannotHoldStopsBeforeFillingItsDisk) {
+    ExcelReadModel model(h.app(), {writeEvenRows(h, "even.xlsx", 30000)}, false);
+    ASSERT_EQ(model.ReadColumnInfo(0), 1);
+    constexpr std::size_t kRoom = 20000;
+    FullDisk full(kRoom, "/temp/", FullDisk::SaysRoom::Yes);
+    expectNoRoom(h, model, "3.0 MB", "0.0 MB");
+    EXPECT_EQ(FullDisk::refused(), 0);
+    // The definition file took its few hundred bytes; the rows took none.
+    EXPECT_GT(FullDisk::room(), kRoom - 1000);
+}
+
 // A workbook is read once per import: the sheet list, the item information and OK all take the
 // reader that listed it while the file stays as it was (here its bytes are spoiled behind an
 // unchanged size and time, which only a second reading would meet); a file changed since is

@@ -14,6 +14,7 @@
 #include "app/macro_port.h"
 #include "app/temp_room.h"
 #include "app/window_port.h"
+#include "platform/core/fd_io.h"
 #include "tests/support/app_harness.h"
 
 namespace zbq::test {
@@ -88,9 +89,9 @@ inline std::vector<std::string> runTemporaries(const std::string& dataFile) {
 class OneMebibyteFree {
 public:
     OneMebibyteFree()
-        : previous_(app::setFreeSpaceQueryForTesting(
+        : previous_(setFreeSpaceFunctionForTesting(
               [](const std::string&) { return std::optional<std::uint64_t>(1u << 20); })) {}
-    ~OneMebibyteFree() { app::setFreeSpaceQueryForTesting(previous_); }
+    ~OneMebibyteFree() { setFreeSpaceFunctionForTesting(previous_); }
     OneMebibyteFree(const OneMebibyteFree&) = delete;
     OneMebibyteFree& operator=(const OneMebibyteFree&) = delete;
 
@@ -101,7 +102,7 @@ public:
     }
 
 private:
-    app::FreeSpaceQuery previous_;
+    FreeSpaceFunction previous_;
 };
 
 inline std::string savedMessage(const std::string& data, const std::string& macro) {

@@ -53,7 +53,7 @@ Skimmed skim(const std::string& xml, std::size_t piece, std::size_t strings = 3)
 // every small size: a token split anywhere reads the same.
 Skimmed skimEveryWay(const std::string& xml, std::size_t strings = 3) {
     const Skimmed whole = skim(xml, xml.size() + 1, strings);
-    const std::string roomy = xml + std::string(300, '\n');
+    const std::string roomy = xml + std::string(1000, '\n');
     EXPECT_EQ(skim(roomy, roomy.size() + 1, strings), whole) << "with room after it";
     for (std::size_t piece : {1, 2, 3, 5, 7, 11, 4096})
         EXPECT_EQ(skim(xml, piece, strings), whole) << "in pieces of " << piece;
@@ -306,10 +306,15 @@ TEST(SheetRangeSkimmer, DamagedSheetsAreRefusedOrReadAlike) {
     std::string rows;
     for (int r = 1; r <= 40; ++r) {
         const std::string n = std::to_string(r);
-        rows += "<row r=\"" + n + "\" spans=\"1:6\"><c r=\"A" + n + "\"><v>" + n +
-                "</v></c><c r=\"B" + n + "\" s=\"1\"><v>4" + n + "</v></c><c r=\"C" + n +
-                "\" t=\"s\"><v>" + std::to_string(r % 2) + "</v></c><c r=\"E" + n +
-                "\" t=\"inlineStr\"><is><t>a&amp;b</t></is></c><c r=\"F" + n + "\"/></row>";
+        // Rows as two spreadsheet programs write them, a short tag and a long one.
+        rows += "<row r=\"" + n +
+                (r % 2 ? "\" spans=\"1:6\">"
+                       : "\" customFormat=\"false\" ht=\"12.8\" hidden=\"false\" "
+                         "customHeight=\"false\" outlineLevel=\"0\" collapsed=\"false\">") +
+                "<c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"B" + n + "\" s=\"1\"><v>4" + n +
+                "</v></c><c r=\"C" + n + "\" t=\"s\"><v>" + std::to_string(r % 2) +
+                "</v></c><c r=\"E" + n + "\" t=\"inlineStr\"><is><t>a&amp;b</t></is></c><c r=\"F" +
+                n + "\"/></row>";
     }
     const std::string good = sheetXml(rows, R"(<mergeCells><mergeCell ref="A1:B2"/></mergeCells>)");
     const std::string strings =
@@ -565,7 +570,7 @@ TEST(SheetRangeSkimmer, HandsTheReaderTheCellsAGeneralScanFinds) {
     const std::vector<std::string> want = pulledCells(xml);
     ASSERT_GT(want.size(), 1000u);
     EXPECT_EQ(skimmedCells(xml, xml.size() + 1), want);
-    const std::string roomy = xml + std::string(300, '\n');
+    const std::string roomy = xml + std::string(1000, '\n');
     EXPECT_EQ(skimmedCells(roomy, roomy.size() + 1), want) << "with room after it";
     for (std::size_t piece : {1, 2, 3, 5, 7, 11, 4096})
         EXPECT_EQ(skimmedCells(xml, piece), want) << "in pieces of " << piece;
@@ -574,6 +579,47 @@ TEST(SheetRangeSkimmer, HandsTheReaderTheCellsAGeneralScanFinds) {
         const auto part = skimmedCells(xml, piece, 500);
         EXPECT_EQ(part, std::vector<std::string>(want.begin(), want.begin() + 500));
     }
+}
+
+// Row tags as spreadsheet programs write them (long, or with prefixed attributes), and others
+// about the bounds of the form read in one go: every row is numbered as the general steps number
+// it, however the part arrives.
+TEST(SheetRangeSkimmer, NumbersEveryRowAsTheGeneralStepsDo) {
+    const std::string attrs =
+        R"( customFormat="false" ht="12.8" hidden="false" customHeight="false" outlineLevel="0")"
+        R"( collapsed="false")";
+    const struct {
+        std::string tag;
+        uint32_t row;
+    } rows[] = {
+        {R"(<row r="2")" + attrs + ">", 2},
+        {R"(<row r="3" spans="1:3" x14ac:dyDescent="0.25">)", 3},
+        {R"(<row x:r="5" r="9">)", 5},
+        {R"(<row r="6" x:r="9">)", 6},
+        {R"(<row :r="8" r="9">)", 8},
+        {R"(<row a:b:r="11" x14ac:r="10">)", 10},  // only what follows the first colon is local
+        {R"(<row r1="99" rr="99" R="99" ht="12.8")" + attrs + ">", 11},
+        {R"(<row r="12")" + attrs + attrs + ">", 12},
+        {R"(<row r="13" abcdefghijklmnopq="1">)", 13},
+        {R"(<row r="14" spans="1:300000000000000000">)", 14},
+        {R"(<row r="15" ht = "1">)", 15},
+        {R"(<row r="1000000")" + attrs + ">", 1000000},
+    };
+    // The first row is read step by step; those after a row's end, in one go where they can.
+    std::string xml = "<row r=\"1\"><c><v>1</v></c></row>";
+    std::vector<std::string> want = {"c A1 s0 t0 v[1]", "r 1"};
+    for (const auto& row : rows) {
+        xml += row.tag + "<c><v>1</v></c></row>";
+        want.push_back("c " + cellName(1, row.row) + " s0 t0 v[1]");
+        want.push_back("r " + std::to_string(row.row));
+    }
+    xml = sheetXml(xml);
+    SCOPED_TRACE(xml);
+    EXPECT_EQ(pulledCells(xml), want);
+    const std::string roomy = xml + std::string(1000, '\n');
+    EXPECT_EQ(skimmedCells(roomy, roomy.size() + 1), want) << "with room after it";
+    for (std::size_t piece : {1, 7, 200, 333, 4096})
+        EXPECT_EQ(skimmedCells(xml, piece), want) << "in pieces of " << piece;
 }
 
 // Numbers keep the text they are stored with where it is the one the reader would print, and

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <list>
+#include <random>
 
 #include "platform/core/cp932.h"
 
@@ -223,6 +228,88 @@ TEST(WorkbookCell, WritesNumbersInFifteenDigitsWithoutLocale) {
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(numberText(value), text) << value;
+}
+
+// The text every number had when it was printed at a precision of 15 (as %.15g prints it, "0"
+// for both zeros): the reference that the quicker ways of printing it must meet byte for byte.
+std::string fifteenDigitText(double value) {
+    if (value == 0) return "0";
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    return std::string(buf, res.ptr);
+}
+
+TEST(WorkbookCell, NumberTextsAreTheFifteenDigitTextsOfHardValues) {
+    const double hard[] = {
+        // Whole numbers about the 15 digits and the exponent's threshold.
+        1, -1, 999999999999999, -999999999999999, 999999999999998, 1e15, -1e15, 1e15 + 1,
+        1e15 - 0.5, 999999999999999.9, 999999999999999.4, 1e16, 123456789012345678.0,
+        9007199254740992.0, 9007199254740993.0, 2147483648.0, -2147483649.0, 4294967296.0,
+        // Sums and fractions whose shortest form holds 16 or 17 digits.
+        0.1 + 0.2, 0.1 + 0.7, 1.0 / 3, 2.0 / 3, -1.0 / 3, 1.1 * 1.1, 100.0 / 7, 0.30000000000000004,
+        1.0000000000000002, 0.9999999999999999, 123456789012345.6, 12345678901234.56,
+        1234567890123.456, 0.123456789012345, 0.1234567890123456, 0.12345678901234567,
+        // Short fractions at every place of the point, and where 15 digits round up a decade.
+        0.5, -2.5, 0.1, 0.001, 0.0001, 0.00012345, 0.00001, 0.000099999, 9.99999999999999e-5,
+        9.999999999999999e-5, 99999.99999999999, 9.999999999999999e14, 9.99999999999999e14,
+        99999999999999.9, 99999999999999.99, 0.000999999999999999, 1234567.891, 3.14159265358979,
+        3.141592653589793, 2.718281828459045, 1e14 + 0.5, 1e-4, 1e-5, 1.5e-5, 1e-300, 1e300,
+        1.7976931348623157e308, -1.7976931348623157e308, 1e308, 4.9e-324,
+        // The least normal and the subnormals, which hold fewer digits than 15.
+        std::numeric_limits<double>::min(), -std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+        2.2250738585072009e-308, 1e-310, 5e-324, 1.5e-323,
+        // Date serials and times as workbooks store them.
+        45000.5, 45000.999999999, 0.2952430555555556, 44197.041666666664, 1.0 / 86400,
+        // Zeros and what is no number.
+        0.0, -0.0, std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+        -std::numeric_limits<double>::quiet_NaN()};
+    for (const double v : hard)
+        EXPECT_EQ(numberText(v), fifteenDigitText(v)) << std::hexfloat << v;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (const double v : {std::numeric_limits<double>::epsilon(), 1e-7, 1e15}) {
+        // Both neighbours of each, and of a few powers of ten.
+        for (double x = v, k = 0; k < 4; ++k, x = std::nextafter(x, 0.0))
+            EXPECT_EQ(numberText(x), fifteenDigitText(x)) << std::hexfloat << x;
+        for (double x = v, k = 0; k < 4; ++k, x = std::nextafter(x, kInf))
+            EXPECT_EQ(numberText(x), fifteenDigitText(x)) << std::hexfloat << x;
+    }
+    for (int e = -330; e <= 310; ++e) {
+        const double p = std::pow(10.0, e);
+        for (const double x : {p, std::nextafter(p, 0.0), std::nextafter(p, kInf), -p, 7 * p})
+            EXPECT_EQ(numberText(x), fifteenDigitText(x)) << std::hexfloat << x;
+    }
+}
+
+// A sweep with a fixed seed: every bit pattern a double may hold (mostly texts of 17 digits),
+// decimals of 1 to 17 digits at any place of the point (mostly texts of 15 digits or fewer, which
+// the quick roads print), and whole numbers either side of 1e15.
+TEST(WorkbookCell, NumberTextsAreTheFifteenDigitTextsOfASweep) {
+    std::mt19937_64 rng(20240613);
+    int mismatches = 0;
+    const auto check = [&](double v) {
+        const std::string text = numberText(v);
+        if (text != fifteenDigitText(v) && ++mismatches <= 20)
+            ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << ": " << text << " and not "
+                          << fifteenDigitText(v);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        check(std::bit_cast<double>(rng()));
+        // A decimal of up to 17 digits and an exponent anywhere, read as a workbook's text is.
+        const int digits = 1 + static_cast<int>(rng() % 17);
+        std::string text = std::to_string(1 + rng() % 9);
+        for (int d = 1; d < digits; ++d)
+            text += static_cast<char>('0' + rng() % 10);
+        const int exponent = static_cast<int>(rng() % 80) - 40 + (i % 50 == 0 ? 260 : 0);
+        text += "e" + std::to_string(i % 2 ? exponent : -exponent);
+        double decimal = 0;
+        std::from_chars(text.data(), text.data() + text.size(), decimal);
+        check(i % 3 ? decimal : -decimal);
+        check(
+            static_cast<double>(static_cast<int64_t>(rng() % 2000000000000000) - 1000000000000000));
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(WorkbookCell, RewritesIsoDatesAndNamesCells) {

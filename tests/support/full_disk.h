@@ -3,14 +3,18 @@
 // a write that needs more puts what still fits and reports that short count, and every write
 // after it fails with ENOSPC, as a real full disk does. With `onlyPathsContaining`, files whose
 // path does not hold that text are written normally (the log of a failed build, for instance).
-// One FullDisk at a time. Header-only.
+// With SaysRoom::Yes the disk also says how much room it has left (freeSpace), as a real one
+// does, for the folders that hold the text. One FullDisk at a time. Header-only.
 #pragma once
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/core/fd_io.h"
@@ -19,18 +23,30 @@ namespace zbq::test {
 
 class FullDisk {
 public:
-    explicit FullDisk(std::size_t room, std::string onlyPathsContaining = {}) {
+    enum class SaysRoom { No, Yes };
+
+    explicit FullDisk(std::size_t room, std::string onlyPathsContaining = {},
+                      SaysRoom saysRoom = SaysRoom::No) {
         state().room = room;
         state().filter = std::move(onlyPathsContaining);
         state().refused = 0;
         previous_ = setWriteFunctionForTesting(&write);
+        if (saysRoom == SaysRoom::Yes) {
+            previousFreeSpace_ = setFreeSpaceFunctionForTesting(&freeSpace);
+            toldRoom_ = true;
+        }
     }
-    ~FullDisk() { setWriteFunctionForTesting(previous_); }
+    ~FullDisk() {
+        setWriteFunctionForTesting(previous_);
+        if (toldRoom_) setFreeSpaceFunctionForTesting(previousFreeSpace_);
+    }
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
 
     // How many writes found the disk full.
     static int refused() { return state().refused; }
+    // The room still left.
+    static std::size_t room() { return state().room; }
 
 private:
     struct State {
@@ -64,7 +80,19 @@ private:
         return n;
     }
 
+    static std::optional<std::uint64_t> freeSpace(const std::string& folder) {
+        const State& s = state();
+        if (!s.filter.empty() && (folder + "/").find(s.filter) == std::string::npos) {
+            struct statvfs disk {};
+            if (::statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
+            return std::uint64_t{disk.f_bavail} * disk.f_frsize;
+        }
+        return s.room;
+    }
+
     WriteFunction previous_ = nullptr;
+    FreeSpaceFunction previousFreeSpace_ = nullptr;
+    bool toldRoom_ = false;
 };
 
 }  // namespace zbq::test
