@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "platform/core/fd_io.h"
-#include "platform/core/folders.h"
 #include "platform/core/temp_file.h"
 
 namespace zbq::grafvik {
@@ -25,11 +24,6 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::string baseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void closeKeepingErrno(int fd) {
     const int e = errno;
     ::close(fd);
@@ -40,7 +34,7 @@ void closeKeepingErrno(int fd) {
 
 KeptMode KeptMode::of(const struct stat& st) {
     KeptMode kept;
-    kept.mode = st.st_mode & 07777;
+    kept.mode = keptMode(st, ::geteuid());
     // Only root can give a file away; for anyone else the new file is simply theirs.
     kept.keepOwner = ::geteuid() == 0;
     kept.uid = st.st_uid;
@@ -56,7 +50,7 @@ void WorkbookLock::release() {
     if (fd_ >= 0) ::close(fd_);  // lets the lock go
     fd_ = -1;
     removed_ = false;
-    if (folder_ >= 0) ::close(folder_);
+    where_.reset();
     folder_ = -1;
     unplaceable_ = EBADF;
 }
@@ -69,20 +63,15 @@ bool WorkbookLock::acquire(const std::string& path) {
     }
     for (int round = 0; round < kMaxResolves; ++round) {
         release();
-        std::string target;
-        if (!resolveWriteTarget(path, target)) return false;
-        name_ = baseName(target);
-        folder_ = ::open(parentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder_ < 0 && errno == ENOENT) {
+        bool folderMissing = false;
+        if (!openWriteTarget(path, where_, &folderMissing)) {
+            if (!folderMissing) return false;
             // No folder, so no file to lock either: the write, if it comes to one, fails.
             unplaceable_ = ENOENT;
             return true;
         }
-        if (folder_ < 0 || name_.empty() || name_ == "." || name_ == "..") {
-            if (folder_ >= 0) errno = EINVAL;
-            release();
-            return false;
-        }
+        folder_ = where_.folder();
+        name_ = where_.name();
         const Found found = lockName();
         if (found == Found::Held || found == Found::Missing) return true;
         if (found == Found::Failed) {
@@ -91,7 +80,7 @@ bool WorkbookLock::acquire(const std::string& path) {
             errno = e;
             return false;
         }
-        // A link has come to stand at the name since it was resolved: judged afresh.
+        // A link has come to stand at the name since it was walked: judged afresh.
     }
     release();
     errno = ELOOP;
@@ -224,7 +213,7 @@ bool WorkbookLock::place(std::string_view bytes, const KeptMode& mode) {
         if (::linkat(folder_, temp.c_str(), folder_, name_.c_str(), 0) != 0) return discard();
         ::unlinkat(folder_, temp.c_str(), 0);
     }
-    ::fsync(folder_);
+    where_.syncFolder();
     return true;
 }
 
