@@ -14,8 +14,10 @@
 
 #include "platform/core/staged_file.h"
 #include "platform/core/temp_file.h"
+#include "tests/support/folder_swap_race.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/ordinary_user.h"
+#include "tests/support/run_as.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -267,18 +269,10 @@ constexpr uid_t kFolderOwner = 65532;
 
 // Writes `path` in a child process running as `caller`: 0 when it was written, else the errno.
 int writeAs(uid_t caller, const std::string& path) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (caller != kRoot &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(caller, caller, caller) != 0 ||
-             ::setresuid(caller, caller, caller) != 0))
-            ::_exit(255);
+    return zbq::test::runAs(caller, [&] {
         int err = 0;
-        ::_exit(zbq::writeFileAtomically(path, "written", &err) ? 0 : err);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+        return zbq::writeFileAtomically(path, "written", &err) ? 0 : err;
+    });
 }
 
 // Links in a shared folder are followed only as the kernel's protection of links would allow,
@@ -359,6 +353,53 @@ TEST(AtomicFileThroughALink, AFolderLinkPlantedInASharedFolderIsRefused) {
     }
     EXPECT_EQ(readFile(victim + "/secret.txt"), "secret");
     EXPECT_EQ(entriesIn(victim), 1u);
+}
+
+// Another user swaps a folder of the path for a link to the writer's private folder, over and
+// over, while the writer writes: each write lands in the folder the path named when it began, or
+// is refused at the link; not a byte reaches the private folder, for root as for an ordinary
+// user, whether a file is replaced or a copy placed under a free name.
+TEST(AtomicFileThroughALink, AFolderSwappedForALinkDuringTheWriteNeverMovesIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's folder and link take root";
+    using zbq::test::FolderSwapRace;
+    using Outcome = FolderSwapRace::Outcome;
+    const int rounds = zbq::test::raceRounds(100);
+    for (const uid_t writer : {kRoot, kNobody}) {
+        for (const bool staged : {false, true}) {
+            SCOPED_TRACE(std::string(staged ? "a staged copy" : "an atomic file") + " by uid " +
+                         std::to_string(writer));
+            TempDir dir;
+            const std::string name = staged ? "copy.txt" : "book.txt";
+            FolderSwapRace race(dir.path(), writer, name, "secret");
+            ASSERT_TRUE(race.ok());
+            const auto tally = race.run(writer, rounds, [&](int round) {
+                const std::string bytes = "round " + std::to_string(round);
+                if (staged) {
+                    zbq::StagedFile copy(race.named(name));
+                    if (!copy.write(bytes, 0644))
+                        return errno == EACCES ? Outcome::Refused : Outcome::Failed;
+                    return copy.placeUnderFreeName().empty() ? Outcome::Failed : Outcome::Written;
+                }
+                int err = 0;
+                if (!zbq::writeFileAtomically(race.named(name), bytes, &err))
+                    return err == EACCES ? Outcome::Refused : Outcome::Failed;
+                // Written where the path led when the write began: the other user's folder.
+                const std::string there =
+                    "/proc/self/fd/" + std::to_string(race.theirsFd()) + "/" + name;
+                return readFile(there) == bytes ? Outcome::Written : Outcome::Failed;
+            });
+            ASSERT_TRUE(tally.ran);
+            EXPECT_EQ(tally.ownTouched, 0);
+            EXPECT_EQ(tally.failed, 0);
+            EXPECT_GT(tally.refused, 0) << "no write met the link: the race was never run";
+            EXPECT_GT(tally.written, 0);
+            // Nothing but what was written: no temporary left in the folder written to.
+            const auto names = race.inTheirs();
+            EXPECT_EQ(names.size(), staged ? static_cast<std::size_t>(tally.written) : 1u);
+            for (const std::string& n : names)
+                EXPECT_EQ(n.rfind(name, 0), 0u) << n;
+        }
+    }
 }
 
 }  // namespace planted
