@@ -147,6 +147,41 @@ TEST(AtomicFile, RootKeepsTheOwnerAndGroupOfTheFileItReplaces) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A write in place by someone other than the owner clears the set-user bit, and the set-group
+// bit where the group may execute the file: the replacement does the same, root included, who
+// keeps the owner. The owner's own write keeps them.
+TEST(AtomicFile, AWriterNotTheOwnerDropsTheSetIdBitsAsAWriteInPlaceWould) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of other users take root";
+    constexpr uid_t kRoot = 0, kNobody = 65534, kOther = 65533;
+    struct Case {
+        const char* what;
+        uid_t writer;
+        uid_t owner;
+        mode_t before;
+        mode_t after;
+    } cases[] = {
+        {"root over another's", kRoot, kOther, 06755, 00755},
+        {"root over another's the group may not run", kRoot, kOther, 06745, 02745},
+        {"root over its own", kRoot, kRoot, 06755, 06755},
+        {"a user over another's", kNobody, kOther, 06777, 00777},
+        {"a user over their own", kNobody, kNobody, 06755, 06755},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        const std::string path = dir.file("tool");
+        writeFile(path, "old");
+        ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+        EXPECT_EQ(zbq::test::runAs(c.writer,
+                                   [&] { return zbq::writeFileAtomically(path, "new") ? 0 : 1; }),
+                  0);
+        EXPECT_EQ(readFile(path), "new");
+        EXPECT_EQ(modeOf(path), c.after);
+    }
+}
+
 TEST(AtomicFile, FullDiskLeavesTheOldFileAndNoTemporary) {
     TempDir dir;
     const std::string path = dir.file("data.zbq");
