@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 #include "platform/core/fd_io.h"
 #include "platform/core/temp_file.h"
@@ -24,6 +25,15 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+LockMomentHook& momentHook() {
+    static LockMomentHook hook;
+    return hook;
+}
+
+void reach(LockMoment moment) {
+    if (momentHook()) momentHook()(moment);
+}
+
 void closeKeepingErrno(int fd) {
     const int e = errno;
     ::close(fd);
@@ -31,6 +41,10 @@ void closeKeepingErrno(int fd) {
 }
 
 }  // namespace
+
+void setLockMomentHookForTesting(LockMomentHook hook) {
+    momentHook() = std::move(hook);
+}
 
 KeptMode KeptMode::of(const struct stat& st) {
     KeptMode kept;
@@ -162,6 +176,7 @@ bool WorkbookLock::writable() const {
 }
 
 bool WorkbookLock::removeFile() {
+    reach(LockMoment::BeforeRemove);
     if (!stillNamed()) {
         errno = ESTALE;
         return false;
@@ -200,7 +215,9 @@ bool WorkbookLock::place(std::string_view bytes, const KeptMode& mode) {
     }
     if (::close(fd) != 0) return discard();
 
-    if (fd_ >= 0 && !removed_) {
+    const bool replacing = fd_ >= 0 && !removed_;
+    reach(replacing ? LockMoment::BeforeReplace : LockMoment::BeforeTakeFree);
+    if (replacing) {
         // Under the lock no writer of ours replaces the file; another program may have.
         if (!stillNamed()) {
             errno = ESTALE;

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,15 @@ struct KeptMode {
     gid_t gid = 0;
     static KeptMode of(const struct stat& st);
 };
+
+// The moments at which another program may change what stands at the name under a writer that
+// holds the lock: just before the locked file is removed, just before a replacement is renamed
+// over it, and just before a new file takes the name while it is free. A test stands that other
+// program in through the hook, which is called with the moment on the writing thread; nullptr
+// (the default) calls nothing. Process-wide; for tests only.
+enum class LockMoment { BeforeRemove, BeforeReplace, BeforeTakeFree };
+using LockMomentHook = std::function<void(LockMoment)>;
+void setLockMomentHookForTesting(LockMomentHook hook);
 
 class WorkbookLock {
 public:
