@@ -216,7 +216,8 @@ std::string descriptorLinkText(int fd) {
 
 }  // namespace
 
-bool openWriteTarget(const std::string& target, WriteTarget& out, bool* folderMissing) {
+// openWriteTarget, and with `followLast` false openNameFolder; a friend of WriteTarget.
+bool walkInto(const std::string& target, WriteTarget& out, bool* folderMissing, bool followLast) {
     out.reset();
     if (folderMissing) *folderMissing = false;
     if (target.empty()) {
@@ -275,6 +276,10 @@ bool openWriteTarget(const std::string& target, WriteTarget& out, bool* folderMi
             here.reset(up.release());
             done.resize(done.empty() ? 0 : done.rfind('/'));
             continue;
+        }
+        if (left.empty() && !followLast) {
+            leaf = name;  // whatever stands there, a link too, is the name's own
+            break;
         }
         Fd step(::openat(here.get(), name.c_str(), kStepFlags));
         if (step.get() < 0) {
@@ -342,6 +347,14 @@ bool openWriteTarget(const std::string& target, WriteTarget& out, bool* folderMi
     out.shown_ = links == 0 && held < 0 ? target : done + "/" + leaf;
     out.name_ = std::move(leaf);
     return true;
+}
+
+bool openWriteTarget(const std::string& target, WriteTarget& out, bool* folderMissing) {
+    return walkInto(target, out, folderMissing, true);
+}
+
+bool openNameFolder(const std::string& path, WriteTarget& out) {
+    return walkInto(path, out, nullptr, false);
 }
 
 namespace {

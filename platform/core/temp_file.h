@@ -58,7 +58,7 @@ public:
     void reset();
 
 private:
-    friend bool openWriteTarget(const std::string&, WriteTarget&, bool*);
+    friend bool walkInto(const std::string&, WriteTarget&, bool*, bool);
     int folder_ = -1;
     std::string name_;
     std::string shown_;
@@ -77,6 +77,10 @@ private:
 // `folderMissing`, when given, tells a missing folder on a way without links (no place for the
 // file at all) from the rest. A name that does not exist yet in a reachable folder is a new file.
 bool openWriteTarget(const std::string& target, WriteTarget& out, bool* folderMissing = nullptr);
+
+// The folder that holds the last name of `path`, walked as above, and that name, not followed
+// whatever stands there: for removing a name (a link at it is removed, never the file it names).
+bool openNameFolder(const std::string& path, WriteTarget& out);
 
 // Creates a new temporary for `target` and opens it write-only. The descriptor, with the
 // temporary's path in `path`; or -1 with errno set and `path` empty. For scratch files in the
