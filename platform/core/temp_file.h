@@ -76,6 +76,7 @@ private:
 // be followed (ELOOP, EACCES), or a folder on the way that is missing or cannot be searched;
 // `folderMissing`, when given, tells a missing folder on a way without links (no place for the
 // file at all) from the rest. A name that does not exist yet in a reachable folder is a new file.
+// A path made by WriteTarget::pathOf starts from the folder that object holds.
 bool openWriteTarget(const std::string& target, WriteTarget& out, bool* folderMissing = nullptr);
 
 // The folder that holds the last name of `path`, walked as above, and that name, not followed

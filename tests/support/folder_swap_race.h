@@ -14,14 +14,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <new>
 #include <set>
 #include <string>
 
@@ -58,11 +62,15 @@ public:
               ::chown((own_ + "/" + ownFile).c_str(), writer, writer) == 0 &&
               ::chown(own_.c_str(), writer, writer) == 0;
         theirsFd_ = ::open(theirs().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ok_ = ok_ && theirsFd_ >= 0;
+        void* shared = ::mmap(nullptr, sizeof(Swaps), PROT_READ | PROT_WRITE,
+                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared != MAP_FAILED) swaps_ = new (shared) Swaps{0};
+        ok_ = ok_ && theirsFd_ >= 0 && swaps_ != nullptr;
     }
     ~FolderSwapRace() {
         stop();
         if (theirsFd_ >= 0) ::close(theirsFd_);
+        if (swaps_) ::munmap(swaps_, sizeof(Swaps));
     }
     FolderSwapRace(const FolderSwapRace&) = delete;
     FolderSwapRace& operator=(const FolderSwapRace&) = delete;
@@ -82,7 +90,9 @@ public:
         const std::string a = theirs(), b = shared_ + "/swap";
         swapper_ = startAs(kOther, [&] {
             for (;;)
-                ::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+                if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(),
+                              RENAME_EXCHANGE) == 0)
+                    swaps_->fetch_add(1, std::memory_order_relaxed);
             return 0;
         });
         return swapper_ > 0;
@@ -110,6 +120,7 @@ public:
             Tally t;
             t.ran = true;
             for (int round = 0; round < rounds; ++round) {
+                awaitSwap();
                 switch (write(round)) {
                     case Outcome::Written:
                         ++t.written;
@@ -155,7 +166,19 @@ public:
     }
 
 private:
+    using Swaps = std::atomic<unsigned long>;
+
     std::string theirs() const { return shared_ + "/theirs"; }
+
+    // Waits until the other user has swapped once more (a few seconds at most), so that a busy
+    // machine that leaves the swapper no time cannot turn the race into a run of plain writes.
+    void awaitSwap() const {
+        const unsigned long seen = swaps_->load(std::memory_order_relaxed);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (swaps_->load(std::memory_order_relaxed) == seen &&
+               std::chrono::steady_clock::now() < deadline)
+            ::sched_yield();
+    }
 
     static bool put(const std::string& path, const std::string& bytes) {
         FILE* f = std::fopen(path.c_str(), "wb");
@@ -183,6 +206,7 @@ private:
 
     std::string shared_, own_, ownFile_, ownBytes_;
     int theirsFd_ = -1;
+    Swaps* swaps_ = nullptr;  // swaps made, counted in memory both processes share
     pid_t swapper_ = -1;
     bool ok_ = false;
 };
