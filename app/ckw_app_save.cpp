@@ -28,6 +28,7 @@
 #include "app/password_dlg.h"
 #include "app/shown_message.h"
 #include "app/temp_names.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/cp932.h"
 #include "platform/core/fd_io.h"
 #include "platform/core/shown_text.h"
@@ -277,7 +278,9 @@ std::int32_t CKWApp::SaveDataAndMacro(std::string_view password, std::int32_t as
     fault(kPlaceMacroFile);
     if (!macroFile->commit()) return discard(nullptr);
     fault(kRenameOverTarget);
-    const mode_t mode = targetExists ? (targetStat.st_mode & 07777) : 0644;
+    // The old file's bits, less the set-id bits a write in place by someone else would clear:
+    // the new file is the saver's own.
+    const mode_t mode = targetExists ? zbq::keptMode(targetStat, ::geteuid()) : 0644;
     const bool worksOnSaved = saveMode_ == 1 && (loadMode_ != 2 || overLoaded);
     if (worksOnSaved) savedFd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
     if ((worksOnSaved && savedFd < 0) || ::chmod(temp.c_str(), mode) != 0 ||

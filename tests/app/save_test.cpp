@@ -133,6 +133,29 @@ TEST(Save, ScopeByLoadModeByTarget) {
     }
 }
 
+// Root saving over another owner's file makes the new file root's own: the set-id bits the old
+// one carried go, as a write in place by anyone but the owner clears them, or whoever runs the
+// file would run it with root's rights.
+TEST(Save, SavingOverAnotherOwnersFileDropsItsSetIdBits) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of another owner takes root";
+    AppHarness h;
+    FakeMacro macro;
+    h.usePorts(nullptr, nullptr, &macro);
+    prepare(h, 1);
+    CKWApp& app = h.app();
+    const std::string target = h.file("out.zbq");
+    writeFile(target, "an older file");
+    ASSERT_EQ(::chown(target.c_str(), 65533, 65533), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 06755), 0);
+    app.SetSaveMode(1);
+    app.SetSavePath(target);
+    ASSERT_EQ(app.SaveDataAndMacro("", 0), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_EQ(recordsIn(target), AppHarness::kFixtureRecords);
+}
+
 TEST(Save, DisplayedSetReadsBackAsSetZeroWithoutDisplayList) {
     AppHarness h;
     prepare(h, 2);
