@@ -156,6 +156,36 @@ TEST(Save, SavingOverAnotherOwnersFileDropsItsSetIdBits) {
     EXPECT_EQ(recordsIn(target), AppHarness::kFixtureRecords);
 }
 
+// The save's folder is swapped for a link to another folder after the save has walked its path:
+// the data file and its temporaries stay in the folder the path named when the save began, and
+// the other folder keeps its file of the same name.
+TEST(Save, AFolderSwappedForALinkDuringTheSaveDoesNotMoveIt) {
+    for (const int moment : {0 /* before the records */, 5 /* before the rename */}) {
+        SCOPED_TRACE("swapped at write " + std::to_string(moment));
+        AppHarness h;
+        FakeMacro macro;
+        h.usePorts(nullptr, nullptr, &macro);
+        prepare(h, 1);
+        CKWApp& app = h.app();
+        for (const char* folder : {"theirs", "other"})
+            ASSERT_EQ(::mkdir(h.file(folder).c_str(), 0755), 0);
+        writeFile(h.file("other/out.zbq"), "another file");
+        app.SetSaveFaultHook([&](int write) {
+            if (write != moment) return;
+            ASSERT_EQ(::rename(h.file("theirs").c_str(), h.file("moved").c_str()), 0);
+            ASSERT_EQ(::symlink(h.file("other").c_str(), h.file("theirs").c_str()), 0);
+        });
+        app.SetSaveMode(1);
+        app.SetSavePath(h.file("theirs/out.zbq"));
+        EXPECT_EQ(app.SaveDataAndMacro("", 0), 1);
+        app.SetSaveFaultHook(nullptr);
+        EXPECT_TRUE(readFile(h.file("other/out.zbq")) == "another file");
+        EXPECT_EQ(zbq::test::entriesIn(h.file("other")), 1u);
+        EXPECT_EQ(recordsIn(h.file("moved/out.zbq")), AppHarness::kFixtureRecords);
+        EXPECT_EQ(zbq::test::entriesIn(h.file("moved")), 1u);
+    }
+}
+
 TEST(Save, DisplayedSetReadsBackAsSetZeroWithoutDisplayList) {
     AppHarness h;
     prepare(h, 2);
