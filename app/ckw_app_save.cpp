@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +28,7 @@
 #include "app/password_dlg.h"
 #include "app/shown_message.h"
 #include "app/temp_names.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/cp932.h"
 #include "platform/core/fd_io.h"
 #include "platform/core/shown_text.h"
@@ -86,15 +86,6 @@ bool copyInto(int in, std::int64_t size, int fd) {
         at += n;
     }
     return true;
-}
-
-void syncFolderOf(const std::string& path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // The macro file belonging to a data file: its ".zbq" ending replaced, or ".mcr" added to a
@@ -194,9 +185,12 @@ std::int32_t CKWApp::SaveDataAndMacro(std::string_view password, std::int32_t as
     FreeSettingsBlock();
 
     // Through a symbolic link the file it names is replaced and the link kept; a link that
-    // names nothing is refused rather than replaced by a file.
-    std::string target;
-    if (savePath_.empty() || !zbq::resolveWriteTarget(savePath_, target)) return fail(&savePath_);
+    // names nothing is refused rather than replaced by a file. The path is walked once: every
+    // step below reaches the file through the folder that walk opened, so that a folder on the
+    // way swapped for a link meanwhile cannot move the save.
+    zbq::WriteTarget where;
+    if (savePath_.empty() || !zbq::openWriteTarget(savePath_, where)) return fail(&savePath_);
+    const std::string target = where.path();
     // A file the user made read-only is not replaced behind that permission; a folder or
     // device at the target's place is no file to replace at all.
     struct stat targetStat {};
@@ -284,7 +278,9 @@ std::int32_t CKWApp::SaveDataAndMacro(std::string_view password, std::int32_t as
     fault(kPlaceMacroFile);
     if (!macroFile->commit()) return discard(nullptr);
     fault(kRenameOverTarget);
-    const mode_t mode = targetExists ? (targetStat.st_mode & 07777) : 0644;
+    // The old file's bits, less the set-id bits a write in place by someone else would clear:
+    // the new file is the saver's own.
+    const mode_t mode = targetExists ? zbq::keptMode(targetStat, ::geteuid()) : 0644;
     const bool worksOnSaved = saveMode_ == 1 && (loadMode_ != 2 || overLoaded);
     if (worksOnSaved) savedFd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
     if ((worksOnSaved && savedFd < 0) || ::chmod(temp.c_str(), mode) != 0 ||
@@ -292,7 +288,7 @@ std::int32_t CKWApp::SaveDataAndMacro(std::string_view password, std::int32_t as
         macroFile->undo();
         return discard(&savePath_);
     }
-    syncFolderOf(target);
+    where.syncFolder();
     hold.reset();
 
     // Both files are in place: the save is done.

@@ -1,6 +1,7 @@
 // GraphCtl's methods and dispatch.
 #include "graph_ctl.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "graphctl/summary_sheet.h"
 #include "graphctl/workbook_lock.h"
 #include "platform/core/cp932.h"
+#include "platform/core/temp_file.h"
 
 namespace zbq::grafvik {
 
@@ -32,6 +34,14 @@ constexpr std::array<Method, 10> kMethods = {{
 
 // A workbook that keeps coming and going under the name fails after this many turns.
 constexpr int kMaxPlaceTurns = 100;
+
+// Removes the name `path`, a link at it included, from the folder one walk of the path reaches
+// (each link on the way judged there), so that a folder swapped for a link meanwhile cannot turn
+// the removal into one of another file. Failures end it quietly, as the callers want.
+void removeName(const std::string& path) {
+    WriteTarget where;
+    if (openNameFolder(path, where)) ::unlinkat(where.folder(), where.name().c_str(), 0);
+}
 
 void clearItems(GraphState& s) {
     s.src.clear();
@@ -119,7 +129,7 @@ void GraphCtl::setFilePath(std::string_view path) {
 
 void GraphCtl::delFile() {
     // A missing file, or one that cannot be removed, ends the call quietly.
-    ::unlink(threadState().filePath.c_str());
+    removeName(threadState().filePath);
 }
 
 void GraphCtl::setData(std::string_view text) {
@@ -141,7 +151,7 @@ int16_t GraphCtl::checkExcel(std::string_view path) {
     // beside a .csv belongs to someone else.
     const bool twinIsTarget = s.xlsPath == s.filePath;
     if (!openInSpreadsheet(path)) {
-        if (twinIsTarget) ::unlink(s.filePath.c_str());
+        if (twinIsTarget) removeName(s.filePath);
         return 0;
     }
     if (host_.beep) host_.beep(host_.context);
@@ -149,7 +159,7 @@ int16_t GraphCtl::checkExcel(std::string_view path) {
     bool ok = host_.ask_ok_cancel && host_.ask_ok_cancel(host_.context, "上書き確認", text.c_str());
     if (!ok) return 2;
     // The other program keeps its view of the old file; we write ours in its place.
-    if (twinIsTarget) ::unlink(s.filePath.c_str());
+    if (twinIsTarget) removeName(s.filePath);
     return 1;
 }
 

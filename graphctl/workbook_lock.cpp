@@ -8,9 +8,9 @@
 
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 #include "platform/core/fd_io.h"
-#include "platform/core/folders.h"
 #include "platform/core/temp_file.h"
 
 namespace zbq::grafvik {
@@ -25,9 +25,13 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::string baseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+LockMomentHook& momentHook() {
+    static LockMomentHook hook;
+    return hook;
+}
+
+void reach(LockMoment moment) {
+    if (momentHook()) momentHook()(moment);
 }
 
 void closeKeepingErrno(int fd) {
@@ -38,9 +42,13 @@ void closeKeepingErrno(int fd) {
 
 }  // namespace
 
+void setLockMomentHookForTesting(LockMomentHook hook) {
+    momentHook() = std::move(hook);
+}
+
 KeptMode KeptMode::of(const struct stat& st) {
     KeptMode kept;
-    kept.mode = st.st_mode & 07777;
+    kept.mode = keptMode(st, ::geteuid());
     // Only root can give a file away; for anyone else the new file is simply theirs.
     kept.keepOwner = ::geteuid() == 0;
     kept.uid = st.st_uid;
@@ -56,7 +64,7 @@ void WorkbookLock::release() {
     if (fd_ >= 0) ::close(fd_);  // lets the lock go
     fd_ = -1;
     removed_ = false;
-    if (folder_ >= 0) ::close(folder_);
+    where_.reset();
     folder_ = -1;
     unplaceable_ = EBADF;
 }
@@ -69,20 +77,15 @@ bool WorkbookLock::acquire(const std::string& path) {
     }
     for (int round = 0; round < kMaxResolves; ++round) {
         release();
-        std::string target;
-        if (!resolveWriteTarget(path, target)) return false;
-        name_ = baseName(target);
-        folder_ = ::open(parentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder_ < 0 && errno == ENOENT) {
+        bool folderMissing = false;
+        if (!openWriteTarget(path, where_, &folderMissing)) {
+            if (!folderMissing) return false;
             // No folder, so no file to lock either: the write, if it comes to one, fails.
             unplaceable_ = ENOENT;
             return true;
         }
-        if (folder_ < 0 || name_.empty() || name_ == "." || name_ == "..") {
-            if (folder_ >= 0) errno = EINVAL;
-            release();
-            return false;
-        }
+        folder_ = where_.folder();
+        name_ = where_.name();
         const Found found = lockName();
         if (found == Found::Held || found == Found::Missing) return true;
         if (found == Found::Failed) {
@@ -91,7 +94,7 @@ bool WorkbookLock::acquire(const std::string& path) {
             errno = e;
             return false;
         }
-        // A link has come to stand at the name since it was resolved: judged afresh.
+        // A link has come to stand at the name since it was walked: judged afresh.
     }
     release();
     errno = ELOOP;
@@ -173,6 +176,7 @@ bool WorkbookLock::writable() const {
 }
 
 bool WorkbookLock::removeFile() {
+    reach(LockMoment::BeforeRemove);
     if (!stillNamed()) {
         errno = ESTALE;
         return false;
@@ -211,7 +215,9 @@ bool WorkbookLock::place(std::string_view bytes, const KeptMode& mode) {
     }
     if (::close(fd) != 0) return discard();
 
-    if (fd_ >= 0 && !removed_) {
+    const bool replacing = fd_ >= 0 && !removed_;
+    reach(replacing ? LockMoment::BeforeReplace : LockMoment::BeforeTakeFree);
+    if (replacing) {
         // Under the lock no writer of ours replaces the file; another program may have.
         if (!stillNamed()) {
             errno = ESTALE;
@@ -224,7 +230,7 @@ bool WorkbookLock::place(std::string_view bytes, const KeptMode& mode) {
         if (::linkat(folder_, temp.c_str(), folder_, name_.c_str(), 0) != 0) return discard();
         ::unlinkat(folder_, temp.c_str(), 0);
     }
-    ::fsync(folder_);
+    where_.syncFolder();
     return true;
 }
 

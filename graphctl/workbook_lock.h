@@ -5,10 +5,11 @@
 // removes or replaces it, so that no writer saves over what another saved meanwhile. The lock is
 // on the file that stands at the name; a writer replaces the file by a rename, so a lock taken on
 // the file it replaced is stale, and the lock is only held once the locked file is still the one
-// at the name. A name that turns out to be a symbolic link is resolved again, each link judged
-// (temp_file.h: resolveWriteTarget), so that a workbook swapped for a planted link is refused.
+// at the name. A name that turns out to be a symbolic link is walked again, each link judged
+// (temp_file.h: openWriteTarget), so that a workbook swapped for a planted link is refused.
 //
-// Everything after the path is resolved goes through the one open folder: the name is checked
+// The path is walked once, by descriptors, and everything after goes through the one open folder
+// it reached (a folder on the way swapped for a link meanwhile moves nothing): the name is checked
 // with fstatat, the temporary made there and renamed over the name, so that a kill tears nothing
 // and no write lands anywhere but at the name. A writer waits for its turn until its deadline
 // and then fails. One object per write, on one thread; failures are values (errno).
@@ -19,10 +20,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/temp_file.h"
 
 namespace zbq::grafvik {
 
@@ -30,7 +33,8 @@ namespace zbq::grafvik {
 // with it, so not long.
 inline constexpr std::chrono::milliseconds kWorkbookLockWait{3000};
 
-// The permission bits (and, for root, the owner and group) a replacement takes over.
+// The permission bits (and, for root, the owner and group) a replacement takes over; set-id bits
+// as a write in place by this user would leave them (atomic_file.h: keptMode).
 struct KeptMode {
     mode_t mode = kNewFileMode;
     bool keepOwner = false;
@@ -38,6 +42,15 @@ struct KeptMode {
     gid_t gid = 0;
     static KeptMode of(const struct stat& st);
 };
+
+// The moments at which another program may change what stands at the name under a writer that
+// holds the lock: just before the locked file is removed, just before a replacement is renamed
+// over it, and just before a new file takes the name while it is free. A test stands that other
+// program in through the hook, which is called with the moment on the writing thread; nullptr
+// (the default) calls nothing. Process-wide; for tests only.
+enum class LockMoment { BeforeRemove, BeforeReplace, BeforeTakeFree };
+using LockMomentHook = std::function<void(LockMoment)>;
+void setLockMomentHookForTesting(LockMomentHook hook);
 
 class WorkbookLock {
 public:
@@ -86,7 +99,8 @@ private:
     Found lockName();
 
     Clock::time_point deadline_;
-    int folder_ = -1;
+    WriteTarget where_;
+    int folder_ = -1;  // where_'s folder, while it is open
     std::string name_;
     int fd_ = -1;
     bool removed_ = false;     // the locked file is no longer at the name: we removed it

@@ -1,7 +1,6 @@
 #include "settingstool/settings_model.h"
 
 #include "platform/core/atomic_file.h"
-#include "platform/core/folders.h"
 #include "platform/core/temp_file.h"
 
 #include <sys/stat.h>
@@ -43,7 +42,7 @@ SettingsModel::LoadResult SettingsModel::load(const std::string& path) {
         return result;
     }
     // A Save killed before its rename left its scratch file beside ZBQ.ini: a new start clears it.
-    removeStaleTempFiles(parentFolder(path));
+    if (WriteTarget where; openWriteTarget(path, where)) removeStaleTempFilesAt(where.folder());
     SettingsContent content = readSettings(profile);
     sections_ = sectionsOf(profile);
     linkFolder_ = std::move(content.linkFolder);
@@ -64,12 +63,17 @@ SettingsModel::SaveResult SettingsModel::save(bool overwrite) {
         result.status = SaveStatus::NoLinkFolder;
         return result;
     }
+    // The path is walked once: the file is read, checked and replaced through the folder that
+    // walk opened, so that a folder on the way swapped for a link meanwhile moves nothing.
+    AtomicFile file(path_);
+    if (!file.open()) return fail(file.error());
+    const std::string here = file.where().path();
     // The file as it is now, so that a hand edit of ZBQ's own sections since the start survives.
     // The tool never creates the file: one that vanished meanwhile stays gone.
-    if (!fileExists(path_)) return fail(ENOENT);
+    if (!fileExists(here)) return fail(ENOENT);
     ProfileFile profile;
     struct stat read {};
-    if (!ProfileFile::load(path_, profile, &result.error, &read)) return fail(result.error);
+    if (!ProfileFile::load(here, profile, &result.error, &read)) return fail(result.error);
     if (!overwrite && sectionsOf(profile) != sections_) {
         result.status = SaveStatus::ChangedElsewhere;
         return result;
@@ -79,8 +83,7 @@ SettingsModel::SaveResult SettingsModel::save(bool overwrite) {
     // A file neither the tool nor ZBQ would read again is no save at all.
     if (bytes.size() > ProfileFile::kMaxBytes) return fail(EFBIG);
 
-    AtomicFile file(path_);
-    if (!file.open() || !file.write(bytes)) return fail(file.error());
+    if (!file.write(bytes)) return fail(file.error());
     // Flushed here, so that the commit below has little left to do between the check and the
     // rename: the moment in which another program's write would be lost stays as short as it
     // can be.
@@ -90,7 +93,7 @@ SettingsModel::SaveResult SettingsModel::save(bool overwrite) {
         return fail(error);
     }
     if (beforeReplace_) beforeReplace_();
-    if (!sameFile(path_, read)) {
+    if (!sameFile(here, read)) {
         file.discard();
         result.status = SaveStatus::ChangedElsewhere;
         return result;

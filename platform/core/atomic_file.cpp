@@ -8,21 +8,18 @@
 #include <cerrno>
 
 #include "fd_io.h"
-#include "folders.h"
 #include "temp_file.h"
 
 namespace zbq {
 
-namespace {
-
-void syncFolder(const std::string& folder) {
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return;  // the rename has happened; a folder we cannot open we cannot sync
-    ::fsync(dfd);
-    ::close(dfd);
+mode_t keptMode(const struct stat& old, uid_t writer) {
+    mode_t mode = old.st_mode & 07777;
+    if (writer != old.st_uid) {
+        mode &= ~S_ISUID;
+        if (mode & S_IXGRP) mode &= ~S_ISGID;
+    }
+    return mode;
 }
-
-}  // namespace
 
 AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
 
@@ -38,14 +35,20 @@ bool AtomicFile::fail() {
 
 bool AtomicFile::open() {
     if (fd_ >= 0) return true;
-    if (!resolveWriteTarget(target_, dest_)) return fail();
+    if (!openWriteTarget(target_, where_)) return fail();
+    const int folder = where_.folder();
+    const char* name = where_.name().c_str();
     // The check the write itself would make were the file written in place: by the effective
     // ids, so a read-only file stays read-only. ENOENT means a new file.
-    if (::faccessat(AT_FDCWD, dest_.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-        return fail();
+    if (::faccessat(folder, name, W_OK, AT_EACCESS) != 0 && errno != ENOENT) return fail();
     struct stat st {};
-    if (::stat(dest_.c_str(), &st) == 0) {
-        mode_ = st.st_mode & 07777;
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        // A link come to stand at the name since the walk judged it: not ours to replace.
+        if (S_ISLNK(st.st_mode)) {
+            errno = ELOOP;
+            return fail();
+        }
+        mode_ = keptMode(st, ::geteuid());
         // Only root can give a file away; for anyone else the new file is simply theirs.
         keepOwner_ = ::geteuid() == 0;
         uid_ = st.st_uid;
@@ -54,8 +57,8 @@ bool AtomicFile::open() {
         mode_ = kNewFileMode;
         keepOwner_ = false;
     }
-    removeStaleTempFiles(parentFolder(dest_));
-    fd_ = createTempFile(dest_, temp_);
+    removeStaleTempFilesAt(folder);
+    fd_ = createTempFileAt(folder, where_.name(), temp_);
     if (fd_ < 0) return fail();
     return true;
 }
@@ -88,10 +91,11 @@ bool AtomicFile::commit() {
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return fail();
-    if (::rename(temp_.c_str(), dest_.c_str()) != 0) return fail();
+    if (::renameat(where_.folder(), temp_.c_str(), where_.folder(), where_.name().c_str()) != 0)
+        return fail();
     committed_ = true;
     temp_.clear();
-    syncFolder(parentFolder(dest_));
+    where_.syncFolder();
     return true;
 }
 
@@ -101,7 +105,7 @@ void AtomicFile::discard() {
         fd_ = -1;
     }
     if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
+        ::unlinkat(where_.folder(), temp_.c_str(), 0);
         temp_.clear();
     }
 }

@@ -29,15 +29,15 @@ StagedFile::~StagedFile() {
 void StagedFile::discard() {
     if (temp_.empty()) return;
     const int e = errno;
-    ::unlink(temp_.c_str());
+    ::unlinkat(where_.folder(), temp_.c_str(), 0);
     temp_.clear();
     errno = e;
 }
 
 bool StagedFile::write(std::string_view bytes, mode_t mode) {
     discard();
-    if (!resolveWriteTarget(target_, dest_)) return false;
-    const int fd = createTempFile(dest_, temp_);
+    if (!openWriteTarget(target_, where_)) return false;
+    const int fd = createTempFileAt(where_.folder(), where_.name(), temp_);
     if (fd < 0) return false;
     const bool written =
         writeAll(fd, bytes.data(), bytes.size()) && setMode(fd, mode) && ::fsync(fd) == 0;
@@ -54,27 +54,37 @@ bool StagedFile::replaceTarget() {
         errno = EBADF;
         return false;
     }
-    if (::rename(temp_.c_str(), dest_.c_str()) != 0) return false;
+    const int folder = where_.folder();
+    if (::renameat(folder, temp_.c_str(), folder, where_.name().c_str()) != 0) return false;
     temp_.clear();
+    where_.syncFolder();
     return true;
 }
 
 int StagedFile::placeAt(const std::string& name) {
+    const int folder = where_.folder();
     // A link never replaces a name that is taken, even by a file made a moment ago.
-    if (::link(temp_.c_str(), name.c_str()) == 0) {
+    if (::linkat(folder, temp_.c_str(), folder, name.c_str(), 0) == 0) {
         discard();
+        where_.syncFolder();
         return 1;
     }
     if (errno == EEXIST) return 0;
-    // A file system without hard links: a rename, once the name is seen to be free.
-    struct stat st {};
+    // A file system without hard links: a rename that keeps a taken name, or one made once the
+    // name is seen to be free.
     if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return -1;
-    if (::lstat(name.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return 0;
+    if (::renameat2(folder, temp_.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) return 0;
+        if (errno != EINVAL && errno != ENOSYS) return -1;
+        struct stat st {};
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            errno = EEXIST;
+            return 0;
+        }
+        if (::renameat(folder, temp_.c_str(), folder, name.c_str()) != 0) return -1;
     }
-    if (::rename(temp_.c_str(), name.c_str()) != 0) return -1;
     temp_.clear();
+    where_.syncFolder();
     return 1;
 }
 
@@ -83,7 +93,7 @@ bool StagedFile::placeIfFree() {
         errno = EBADF;
         return false;
     }
-    const int placed = placeAt(dest_);
+    const int placed = placeAt(where_.name());
     if (placed == 0) errno = EEXIST;
     return placed == 1;
 }
@@ -94,9 +104,9 @@ std::string StagedFile::placeUnderFreeName() {
         return {};
     }
     for (int n = 0; n <= kMaxSeries; ++n) {
-        const std::string name = n == 0 ? dest_ : dest_ + "." + std::to_string(n);
-        const int placed = placeAt(name);
-        if (placed == 1) return name;
+        const std::string suffix = n == 0 ? std::string() : "." + std::to_string(n);
+        const int placed = placeAt(where_.name() + suffix);
+        if (placed == 1) return where_.shownPath() + suffix;
         if (placed < 0) return {};
     }
     errno = EEXIST;

@@ -4,7 +4,9 @@
 // It is meant for copies the program keeps of its own files: placed over its target whatever
 // that target's mode (a backup is ours to replace), or kept under the first free name of a
 // series, never over another file. A target that is a symbolic link stays one: the file it
-// names is what is replaced (and the series is named after it); a dangling link is refused. Until
+// names is what is replaced (and the series is named after it); a dangling link is refused. The
+// path is walked once, by write() (temp_file.h: openWriteTarget), and the temporary is placed in
+// the folder that walk reached, whatever has become of the path since. Until
 // it is placed, the temporary (temp_file.h) is removed when the object goes. One object per file,
 // not shared between threads; failures are values (false or "", with errno set).
 #pragma once
@@ -13,6 +15,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "temp_file.h"
 
 namespace zbq {
 
@@ -28,7 +32,8 @@ public:
     // Renames the temporary over the target.
     bool replaceTarget();
     // Puts the temporary under the target's name, or "<target>.1", "<target>.2" ... whichever is
-    // free first. The name it took; "" when it could not be placed.
+    // free first. The name it took (by the path the walk found, for messages); "" when it could
+    // not be placed.
     std::string placeUnderFreeName();
 
     // Puts the temporary under the target's name only if no file has it; false with EEXIST when
@@ -43,8 +48,8 @@ private:
     int placeAt(const std::string& name);
 
     std::string target_;
-    std::string dest_;  // the target, or the file it links to
-    std::string temp_;
+    WriteTarget where_;  // the folder of the target, or of the file it links to
+    std::string temp_;   // the temporary's name in that folder
 };
 
 }  // namespace zbq

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "fd_io.h"
@@ -121,26 +122,130 @@ std::optional<TempFileOwner> parseTempFileName(std::string_view name) {
     return TempFileOwner{static_cast<pid_t>(parts[0]), parts[1]};
 }
 
-bool resolveWriteTarget(const std::string& target, std::string& resolved) {
-    resolved.clear();
-    if (target.empty()) {
-        resolved = target;
-        return true;
+WriteTarget::WriteTarget(WriteTarget&& other) noexcept
+    : folder_(std::exchange(other.folder_, -1)),
+      name_(std::move(other.name_)),
+      shown_(std::move(other.shown_)) {}
+
+WriteTarget& WriteTarget::operator=(WriteTarget&& other) noexcept {
+    if (this != &other) {
+        reset();
+        folder_ = std::exchange(other.folder_, -1);
+        name_ = std::move(other.name_);
+        shown_ = std::move(other.shown_);
     }
-    // Walked by hand, one name at a time, the way the kernel walks a path, so that every link on
-    // the way is judged in the folder that holds it. `done` is the real folder reached so far
-    // (no links in it), `left` the names still to walk, the next one last.
-    std::string done;
-    if (target.front() != '/') {
-        char* cwd = ::getcwd(nullptr, 0);
-        if (cwd == nullptr) {
-            resolved = target;  // the write itself reports what is wrong
-            return true;
+    return *this;
+}
+
+void WriteTarget::reset() {
+    if (folder_ >= 0) {
+        const int e = errno;
+        ::close(folder_);
+        errno = e;
+    }
+    folder_ = -1;
+    name_.clear();
+    shown_.clear();
+}
+
+std::string WriteTarget::pathOf(const std::string& name) const {
+    return "/proc/self/fd/" + decimal(folder_) + "/" + name;
+}
+
+void WriteTarget::syncFolder() const {
+    if (folder_ < 0) return;
+    const int e = errno;
+    if (::fsync(folder_) != 0) {
+        // A path descriptor cannot be synced: a readable one of the same folder can.
+        const int fd = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
         }
-        done = cwd;
-        ::free(cwd);
-        if (done == "/") done.clear();
     }
+    errno = e;
+}
+
+namespace {
+
+// A descriptor that closes itself, errno kept.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(-1); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset(int fd) {
+        if (fd_ >= 0) {
+            const int e = errno;
+            ::close(fd_);
+            errno = e;
+        }
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+constexpr int kStepFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+constexpr std::string_view kOwnDescriptors = "/proc/self/fd/";
+
+// The descriptor a path of the form "/proc/self/fd/<n>/<names>" starts from, with `rest` set to
+// the names; -1 for any other path.
+int heldFolder(std::string_view path, std::string_view& rest) {
+    if (path.substr(0, kOwnDescriptors.size()) != kOwnDescriptors) return -1;
+    std::string_view tail = path.substr(kOwnDescriptors.size());
+    const auto slash = tail.find('/');
+    if (slash == std::string_view::npos) return -1;
+    long long fd = 0;
+    if (!parseDecimal(tail.substr(0, slash), fd) || fd > INT_MAX) return -1;
+    rest = tail.substr(slash + 1);
+    return static_cast<int>(fd);
+}
+
+std::string descriptorLinkText(int fd) {
+    std::string text(static_cast<std::size_t>(PATH_MAX), '\0');
+    const std::string link = std::string(kOwnDescriptors) + decimal(fd);
+    const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+}
+
+}  // namespace
+
+// openWriteTarget, and with `followLast` false openNameFolder; a friend of WriteTarget.
+bool walkInto(const std::string& target, WriteTarget& out, bool* folderMissing, bool followLast) {
+    out.reset();
+    if (folderMissing) *folderMissing = false;
+    if (target.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    // `here` is the folder reached so far, `left` the names still to walk, the next one last;
+    // `done` the same folder by name, for messages only: the real path, no link in it.
+    Fd here;
+    std::string done;
+    std::string_view rest = target;
+    const int held = heldFolder(target, rest);
+    if (held >= 0) {
+        // A path through a folder this process holds (WriteTarget::pathOf) starts there, not
+        // at the name the descriptor's link would show.
+        here.reset(::openat(held, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (here.get() < 0) return false;
+        done = descriptorLinkText(held);
+    } else {
+        here.reset(::open(target.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (here.get() < 0) return false;
+        if (target.front() != '/') {
+            char* cwd = ::getcwd(nullptr, 0);
+            done = cwd != nullptr ? cwd : ".";
+            ::free(cwd);
+        }
+    }
+    if (done == "/") done.clear();
     std::vector<std::string> left;
     const auto pushNames = [&left](std::string_view path) {
         std::vector<std::string> names;
@@ -152,7 +257,9 @@ bool resolveWriteTarget(const std::string& target, std::string& resolved) {
         }
         left.insert(left.end(), names.rbegin(), names.rend());
     };
-    pushNames(target);
+    pushNames(rest);
+    // A path of nothing but slashes and dots names a folder, which no write replaces.
+    std::string leaf;
 
     int links = 0;
     // Whether the name that ends the walk came out of a link: a link to no file is refused,
@@ -163,36 +270,47 @@ bool resolveWriteTarget(const std::string& target, std::string& resolved) {
         left.pop_back();
         if (name == ".") continue;
         if (name == "..") {
+            // The real parent of the folder reached, as the kernel takes it.
+            Fd up(::openat(here.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (up.get() < 0) return false;
+            here.reset(up.release());
             done.resize(done.empty() ? 0 : done.rfind('/'));
             continue;
         }
-        const std::string here = done + "/" + name;
-        struct stat st {};
-        if (::lstat(here.c_str(), &st) != 0) {
+        if (left.empty() && !followLast) {
+            leaf = name;  // whatever stands there, a link too, is the name's own
+            break;
+        }
+        Fd step(::openat(here.get(), name.c_str(), kStepFlags));
+        if (step.get() < 0) {
             const int e = errno;
-            if (links == 0) {
-                resolved = target;  // no link on the way: the write itself reports this
-                return true;
-            }
             if (e == ENOENT && left.empty() && !lastFromLink) {
-                resolved = here;  // a new file, in a folder reached through a link
-                return true;
+                leaf = name;  // a new file
+                break;
             }
+            if (folderMissing && e == ENOENT && !left.empty() && links == 0) *folderMissing = true;
             errno = e;
             return false;
         }
+        struct stat st {};
+        if (::fstat(step.get(), &st) != 0) return false;
         if (!S_ISLNK(st.st_mode)) {
-            if (!left.empty() && !S_ISDIR(st.st_mode)) {
+            if (left.empty()) {
+                leaf = name;
+                break;
+            }
+            if (!S_ISDIR(st.st_mode)) {
                 errno = ENOTDIR;
                 return false;
             }
-            done = here;
+            here.reset(step.release());
+            done += "/" + name;
             continue;
         }
         // The kernel's rule for links in shared folders, applied whatever it is set to: a link
         // that someone else left in a sticky folder anyone may write is refused, even to root.
         struct stat folder {};
-        if (::stat(done.empty() ? "/" : done.c_str(), &folder) != 0) return false;
+        if (::fstat(here.get(), &folder) != 0) return false;
         if (!linkMayBeFollowed(st, folder)) {
             errno = EACCES;
             return false;
@@ -201,8 +319,9 @@ bool resolveWriteTarget(const std::string& target, std::string& resolved) {
             errno = ELOOP;
             return false;
         }
+        // Read from the link that was judged, not from whatever stands at its name by now.
         std::string text(static_cast<std::size_t>(PATH_MAX), '\0');
-        const ssize_t n = ::readlink(here.c_str(), text.data(), text.size());
+        const ssize_t n = ::readlinkat(step.get(), "", text.data(), text.size());
         if (n < 0) return false;
         if (n == 0 || static_cast<std::size_t>(n) >= text.size()) {
             errno = n == 0 ? ENOENT : ENAMETOOLONG;
@@ -210,15 +329,32 @@ bool resolveWriteTarget(const std::string& target, std::string& resolved) {
         }
         text.resize(static_cast<std::size_t>(n));
         if (left.empty()) lastFromLink = true;
-        if (text.front() == '/') done.clear();
+        if (text.front() == '/') {
+            here.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (here.get() < 0) return false;
+            done.clear();
+        }
         pushNames(text);
     }
-    if (links == 0) {
-        resolved = target;
-        return true;
+    if (leaf.empty()) {
+        errno = EISDIR;
+        return false;
     }
-    resolved = done.empty() ? "/" : done;
+    // Readable where it may be, so that the folder can be listed and synced through it.
+    const int readable = ::openat(here.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable >= 0) here.reset(readable);
+    out.folder_ = here.release();
+    out.shown_ = links == 0 && held < 0 ? target : done + "/" + leaf;
+    out.name_ = std::move(leaf);
     return true;
+}
+
+bool openWriteTarget(const std::string& target, WriteTarget& out, bool* folderMissing) {
+    return walkInto(target, out, folderMissing, true);
+}
+
+bool openNameFolder(const std::string& path, WriteTarget& out) {
+    return walkInto(path, out, nullptr, false);
 }
 
 namespace {

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "platform/core/atomic_file.h"
-#include "platform/core/folders.h"
 
 namespace zbq::workbook {
 
@@ -60,7 +59,8 @@ bool XlsxRowWriter::open(std::uint64_t rows, std::uint64_t columns) {
     State& s = *state_;
     if (!s.file.open())
         return fail(std::string("cannot write here: ") + std::strerror(s.file.error()));
-    s.scratchDir = parentFolder(target_);
+    // Beside the temporary, reached through the folder the target's walk opened.
+    s.scratchDir = s.file.where().pathOf(".");
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = s.scratchDir.data();

@@ -133,6 +133,59 @@ TEST(Save, ScopeByLoadModeByTarget) {
     }
 }
 
+// Root saving over another owner's file makes the new file root's own: the set-id bits the old
+// one carried go, as a write in place by anyone but the owner clears them, or whoever runs the
+// file would run it with root's rights.
+TEST(Save, SavingOverAnotherOwnersFileDropsItsSetIdBits) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of another owner takes root";
+    AppHarness h;
+    FakeMacro macro;
+    h.usePorts(nullptr, nullptr, &macro);
+    prepare(h, 1);
+    CKWApp& app = h.app();
+    const std::string target = h.file("out.zbq");
+    writeFile(target, "an older file");
+    ASSERT_EQ(::chown(target.c_str(), 65533, 65533), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 06755), 0);
+    app.SetSaveMode(1);
+    app.SetSavePath(target);
+    ASSERT_EQ(app.SaveDataAndMacro("", 0), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_EQ(recordsIn(target), AppHarness::kFixtureRecords);
+}
+
+// The save's folder is swapped for a link to another folder after the save has walked its path:
+// the data file and its temporaries stay in the folder the path named when the save began, and
+// the other folder keeps its file of the same name.
+TEST(Save, AFolderSwappedForALinkDuringTheSaveDoesNotMoveIt) {
+    for (const int moment : {0 /* before the records */, 5 /* before the rename */}) {
+        SCOPED_TRACE("swapped at write " + std::to_string(moment));
+        AppHarness h;
+        FakeMacro macro;
+        h.usePorts(nullptr, nullptr, &macro);
+        prepare(h, 1);
+        CKWApp& app = h.app();
+        for (const char* folder : {"theirs", "other"})
+            ASSERT_EQ(::mkdir(h.file(folder).c_str(), 0755), 0);
+        writeFile(h.file("other/out.zbq"), "another file");
+        app.SetSaveFaultHook([&](int write) {
+            if (write != moment) return;
+            ASSERT_EQ(::rename(h.file("theirs").c_str(), h.file("moved").c_str()), 0);
+            ASSERT_EQ(::symlink(h.file("other").c_str(), h.file("theirs").c_str()), 0);
+        });
+        app.SetSaveMode(1);
+        app.SetSavePath(h.file("theirs/out.zbq"));
+        EXPECT_EQ(app.SaveDataAndMacro("", 0), 1);
+        app.SetSaveFaultHook(nullptr);
+        EXPECT_TRUE(readFile(h.file("other/out.zbq")) == "another file");
+        EXPECT_EQ(zbq::test::entriesIn(h.file("other")), 1u);
+        EXPECT_EQ(recordsIn(h.file("moved/out.zbq")), AppHarness::kFixtureRecords);
+        EXPECT_EQ(zbq::test::entriesIn(h.file("moved")), 1u);
+    }
+}
+
 TEST(Save, DisplayedSetReadsBackAsSetZeroWithoutDisplayList) {
     AppHarness h;
     prepare(h, 2);

@@ -19,6 +19,8 @@
 
 #include "graphctl/graph_client.h"
 #include "tests/platform_workbook/workbook_test_support.h"
+#include "tests/support/folder_swap_race.h"
+#include "tests/support/run_as.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -66,19 +68,7 @@ bool readByte(int fd, std::chrono::milliseconds within) {
 
 // The exit status of a child, waited for until the deadline and killed past it; -1 if killed.
 int reap(pid_t pid, std::chrono::seconds within) {
-    const auto deadline = Clock::now() + within;
-    int status = 0;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (done < 0) return -1;
-        if (Clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
+    return zbq::test::reapWithin(pid, within);
 }
 
 // Whether process `pid` holds the file `st` open on one descriptor for 50 ms on end: waiting
@@ -242,16 +232,8 @@ TEST(GrafvikLock, AWorkbookReplacedDuringTheWaitIsTheOneWritten) {
 
 // Runs the method in a child process as `caller`: its result, or 1 when it could not be run.
 int drawAs(GraphControlClient& ctl, uid_t caller, const std::string& path, const char* method) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (caller != kRoot &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(caller, caller, caller) != 0 ||
-             ::setresuid(caller, caller, caller) != 0))
-            ::_exit(255);
-        ::_exit(draw(ctl, path, method) + 100);
-    }
-    const int status = reap(child, 60s);
-    return status < 0 || status == 255 ? 1 : status - 100;
+    const int status = zbq::test::runAs(caller, [&] { return draw(ctl, path, method) + 100; });
+    return status < 0 || status == zbq::test::kCouldNotRun ? 1 : status - 100;
 }
 
 // In a sticky folder anyone may write, a link another user left there at the workbook's name is
@@ -301,6 +283,58 @@ TEST(GrafvikLock, ALinkPlantedInASharedFolderIsNeverWrittenThrough) {
             EXPECT_EQ(zbq::test::entriesIn(shared), 1u);
             EXPECT_EQ(zbq::test::entriesIn(own), 1u);
         }
+    }
+}
+
+// Another user swaps a folder of the workbook's path for a link to the writer's private folder,
+// over and over, while the control writes: each chart workbook, summary and removal happens in
+// the folder the path named when the call began, or the call fails at the link; the writer's own
+// workbook of the same name is never replaced, added to nor removed, for root as for an
+// ordinary user.
+TEST(GrafvikLock, AFolderSwappedForALinkDuringTheWriteNeverMovesIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's folder and link take root";
+    using zbq::test::FolderSwapRace;
+    using Outcome = FolderSwapRace::Outcome;
+    auto ctl = openControl();
+    ASSERT_TRUE(ctl);
+    const int rounds = zbq::test::raceRounds(100);
+    for (const uid_t writer : {kRoot, kNobody}) {
+        SCOPED_TRACE("uid " + std::to_string(writer));
+        TempDir dir;
+        // The writer's private workbook, which a write through the link would replace or add to.
+        const std::string made = dir.file("made.xlsx");
+        ASSERT_EQ(draw(*ctl, made, "ExNormal"), GRAFVIK_OK);
+        FolderSwapRace race(dir.path(), writer, "book.xlsx", readFile(made));
+        ASSERT_TRUE(race.ok());
+        // ExNormal, ShowGraph and DelFile by turns, so that the summaries do not pile up.
+        const auto tally = race.run(writer, rounds, [&](int round) {
+            const char* method = round % 3 == 0   ? "ExNormal"
+                                 : round % 3 == 1 ? "ShowGraph"
+                                                  : "DelFile";
+            const int result = draw(*ctl, race.named("book.xlsx"), method);
+            if (round % 3 == 2) {
+                // No answer but the file: still there, the removal met the link.
+                struct stat st {};
+                if (result != GRAFVIK_OK) return Outcome::Failed;
+                return ::fstatat(race.theirsFd(), "book.xlsx", &st, AT_SYMLINK_NOFOLLOW) == 0
+                           ? Outcome::Refused
+                           : Outcome::Written;
+            }
+            if (result == GRAFVIK_E_WRITE) return Outcome::Refused;
+            return result == GRAFVIK_OK ? Outcome::Written : Outcome::Failed;
+        });
+        ASSERT_TRUE(tally.ran);
+        // For a measured run: how the rounds went.
+        RecordProperty("uid" + std::to_string(writer),
+                       std::to_string(tally.written) + " written, " +
+                           std::to_string(tally.refused) + " refused, " +
+                           std::to_string(tally.ownTouched) + " touching the own folder");
+        EXPECT_EQ(tally.ownTouched, 0);
+        EXPECT_EQ(tally.failed, 0);
+        EXPECT_GT(tally.refused, 0) << "no call met the link: the race was never run";
+        EXPECT_GT(tally.written, 0);
+        for (const std::string& name : race.inTheirs())
+            EXPECT_EQ(name, "book.xlsx");  // no temporary left
     }
 }
 

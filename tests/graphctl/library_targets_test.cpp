@@ -13,6 +13,7 @@
 #include "graphctl/graph_client.h"
 #include "tests/platform_workbook/workbook_test_support.h"
 #include "tests/support/ordinary_user.h"
+#include "tests/support/run_as.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -114,6 +115,45 @@ TEST(GrafvikTarget, EveryMethodKeepsTheWorkbooksModeAndRootItsOwner) {
                 }
                 EXPECT_EQ(zbq::test::entriesIn(dir.path()), 1u);
             }
+        }
+    }
+}
+
+// A workbook replaced or added to by someone other than its owner loses the set-user bit, and
+// the set-group bit where the group may execute it, as a write in place would; the owner's own
+// write keeps them.
+TEST(GrafvikTarget, AWriterNotTheOwnerDropsTheSetIdBitsAsAWriteInPlaceWould) {
+    if (::geteuid() != 0) GTEST_SKIP() << "workbooks of other users take root";
+    constexpr uid_t kRoot = 0, kNobody = 65534, kOther = 65533;
+    struct Case {
+        uid_t writer;
+        uid_t owner;
+        mode_t before;
+        mode_t after;
+    } cases[] = {
+        {kRoot, kOther, 06755, 00755},    {kRoot, kOther, 06745, 02745},
+        {kRoot, kRoot, 06755, 06755},     {kNobody, kOther, 06777, 00777},
+        {kNobody, kNobody, 06755, 06755},
+    };
+    auto ctl = openControl();
+    ASSERT_TRUE(ctl);
+    for (const Case& c : cases) {
+        for (const char* method : {"ExNormal", "ShowGraph"}) {
+            SCOPED_TRACE(std::string(method) + " by uid " + std::to_string(c.writer) +
+                         " over a workbook of uid " + std::to_string(c.owner) + ", mode " +
+                         std::to_string(c.before));
+            TempDir dir;
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+            const std::string book = dir.file("g.xlsx");
+            ASSERT_EQ(ctl->setFilePath(book), GRAFVIK_OK);
+            ASSERT_EQ(ctl->setData("a\t1\tb\t2"), GRAFVIK_OK);
+            ASSERT_EQ(ctl->exNormal(), GRAFVIK_OK);
+            ASSERT_EQ(::chown(book.c_str(), c.owner, c.owner), 0);
+            ASSERT_EQ(::chmod(book.c_str(), c.before), 0);
+            EXPECT_EQ(zbq::test::runAs(c.writer, [&] { return ctl->invoke(method, {}); }),
+                      GRAFVIK_OK);
+            EXPECT_EQ(modeOf(book), c.after);
+            EXPECT_EQ(sheetCount(book), std::string_view(method) == "ShowGraph" ? 9u : 8u);
         }
     }
 }

@@ -14,8 +14,10 @@
 
 #include "platform/core/staged_file.h"
 #include "platform/core/temp_file.h"
+#include "tests/support/folder_swap_race.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/ordinary_user.h"
+#include "tests/support/run_as.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -145,6 +147,41 @@ TEST(AtomicFile, RootKeepsTheOwnerAndGroupOfTheFileItReplaces) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A write in place by someone other than the owner clears the set-user bit, and the set-group
+// bit where the group may execute the file: the replacement does the same, root included, who
+// keeps the owner. The owner's own write keeps them.
+TEST(AtomicFile, AWriterNotTheOwnerDropsTheSetIdBitsAsAWriteInPlaceWould) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of other users take root";
+    constexpr uid_t kRoot = 0, kNobody = 65534, kOther = 65533;
+    struct Case {
+        const char* what;
+        uid_t writer;
+        uid_t owner;
+        mode_t before;
+        mode_t after;
+    } cases[] = {
+        {"root over another's", kRoot, kOther, 06755, 00755},
+        {"root over another's the group may not run", kRoot, kOther, 06745, 02745},
+        {"root over its own", kRoot, kRoot, 06755, 06755},
+        {"a user over another's", kNobody, kOther, 06777, 00777},
+        {"a user over their own", kNobody, kNobody, 06755, 06755},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        const std::string path = dir.file("tool");
+        writeFile(path, "old");
+        ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+        EXPECT_EQ(zbq::test::runAs(c.writer,
+                                   [&] { return zbq::writeFileAtomically(path, "new") ? 0 : 1; }),
+                  0);
+        EXPECT_EQ(readFile(path), "new");
+        EXPECT_EQ(modeOf(path), c.after);
+    }
+}
+
 TEST(AtomicFile, FullDiskLeavesTheOldFileAndNoTemporary) {
     TempDir dir;
     const std::string path = dir.file("data.zbq");
@@ -267,18 +304,10 @@ constexpr uid_t kFolderOwner = 65532;
 
 // Writes `path` in a child process running as `caller`: 0 when it was written, else the errno.
 int writeAs(uid_t caller, const std::string& path) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (caller != kRoot &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(caller, caller, caller) != 0 ||
-             ::setresuid(caller, caller, caller) != 0))
-            ::_exit(255);
+    return zbq::test::runAs(caller, [&] {
         int err = 0;
-        ::_exit(zbq::writeFileAtomically(path, "written", &err) ? 0 : err);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+        return zbq::writeFileAtomically(path, "written", &err) ? 0 : err;
+    });
 }
 
 // Links in a shared folder are followed only as the kernel's protection of links would allow,
@@ -359,6 +388,58 @@ TEST(AtomicFileThroughALink, AFolderLinkPlantedInASharedFolderIsRefused) {
     }
     EXPECT_EQ(readFile(victim + "/secret.txt"), "secret");
     EXPECT_EQ(entriesIn(victim), 1u);
+}
+
+// Another user swaps a folder of the path for a link to the writer's private folder, over and
+// over, while the writer writes: each write lands in the folder the path named when it began, or
+// is refused at the link; not a byte reaches the private folder, for root as for an ordinary
+// user, whether a file is replaced or a copy placed under a free name.
+TEST(AtomicFileThroughALink, AFolderSwappedForALinkDuringTheWriteNeverMovesIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's folder and link take root";
+    using zbq::test::FolderSwapRace;
+    using Outcome = FolderSwapRace::Outcome;
+    const int rounds = zbq::test::raceRounds(100);
+    for (const uid_t writer : {kRoot, kNobody}) {
+        for (const bool staged : {false, true}) {
+            SCOPED_TRACE(std::string(staged ? "a staged copy" : "an atomic file") + " by uid " +
+                         std::to_string(writer));
+            TempDir dir;
+            const std::string name = staged ? "copy.txt" : "book.txt";
+            FolderSwapRace race(dir.path(), writer, name, "secret");
+            ASSERT_TRUE(race.ok());
+            const auto tally = race.run(writer, rounds, [&](int round) {
+                const std::string bytes = "round " + std::to_string(round);
+                if (staged) {
+                    zbq::StagedFile copy(race.named(name));
+                    if (!copy.write(bytes, 0644))
+                        return errno == EACCES ? Outcome::Refused : Outcome::Failed;
+                    return copy.placeUnderFreeName().empty() ? Outcome::Failed : Outcome::Written;
+                }
+                int err = 0;
+                if (!zbq::writeFileAtomically(race.named(name), bytes, &err))
+                    return err == EACCES ? Outcome::Refused : Outcome::Failed;
+                // Written where the path led when the write began: the other user's folder.
+                const std::string there =
+                    "/proc/self/fd/" + std::to_string(race.theirsFd()) + "/" + name;
+                return readFile(there) == bytes ? Outcome::Written : Outcome::Failed;
+            });
+            ASSERT_TRUE(tally.ran);
+            // For a measured run: how the rounds went.
+            RecordProperty(
+                std::string(staged ? "staged" : "atomic") + "_uid" + std::to_string(writer),
+                std::to_string(tally.written) + " written, " + std::to_string(tally.refused) +
+                    " refused, " + std::to_string(tally.ownTouched) + " touching the own folder");
+            EXPECT_EQ(tally.ownTouched, 0);
+            EXPECT_EQ(tally.failed, 0);
+            EXPECT_GT(tally.refused, 0) << "no write met the link: the race was never run";
+            EXPECT_GT(tally.written, 0);
+            // Nothing but what was written: no temporary left in the folder written to.
+            const auto names = race.inTheirs();
+            EXPECT_EQ(names.size(), staged ? static_cast<std::size_t>(tally.written) : 1u);
+            for (const std::string& n : names)
+                EXPECT_EQ(n.rfind(name, 0), 0u) << n;
+        }
+    }
 }
 
 }  // namespace planted

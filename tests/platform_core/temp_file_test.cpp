@@ -183,3 +183,95 @@ TEST(StaleTempFiles, OnlyThoseWhoseOwnerIsGoneAreRemoved) {
 }
 
 }  // namespace
+
+namespace walk {
+
+// The folder and name a write lands in, walked the way the kernel walks the path: links on the
+// way followed (the user's own), ".." to the real parent of the folder reached, a missing name
+// a new file, and a dangling link, a missing folder or a file used as a folder refused.
+TEST(WriteTarget, TheWalkEndsInTheFolderTheKernelWouldReach) {
+    TempDir dir;
+    for (const char* folder : {"a", "b"})
+        ASSERT_EQ(::mkdir(dir.file(folder).c_str(), 0755), 0);
+    writeFile(dir.file("a/f"), "f");
+    ASSERT_EQ(::symlink("a", dir.file("la").c_str()), 0);
+    ASSERT_EQ(::symlink("../b/none", dir.file("a/dangling").c_str()), 0);
+    struct Case {
+        std::string path;
+        const char* folder;  // under dir; nullptr: refused
+        const char* name;
+        int error;
+    } cases[] = {
+        {dir.file("a/f"), "a", "f", 0},
+        {dir.file("la/f"), "a", "f", 0},
+        {dir.file("a/../b/new"), "b", "new", 0},
+        {dir.file("la/../b/new"), "b", "new", 0},  // the parent of a, not of the link
+        {dir.file("la/./new"), "a", "new", 0},
+        {dir.file("a/dangling"), nullptr, nullptr, ENOENT},
+        {dir.file("none/new"), nullptr, nullptr, ENOENT},
+        {dir.file("a/f/new"), nullptr, nullptr, ENOTDIR},
+        {"/", nullptr, nullptr, EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        zbq::WriteTarget where;
+        errno = 0;
+        const bool ok = zbq::openWriteTarget(c.path, where);
+        if (!c.folder) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(errno, c.error);
+            EXPECT_FALSE(where.isOpen());
+            continue;
+        }
+        ASSERT_TRUE(ok) << std::strerror(errno);
+        struct stat held {
+        }, named{};
+        ASSERT_EQ(::fstat(where.folder(), &held), 0);
+        ASSERT_EQ(::stat(dir.file(c.folder).c_str(), &named), 0);
+        EXPECT_EQ(held.st_ino, named.st_ino);
+        EXPECT_EQ(where.name(), c.name);
+    }
+    // A folder missing on a way without links is told apart: there is no place for the file.
+    zbq::WriteTarget where;
+    bool missing = false;
+    EXPECT_FALSE(zbq::openWriteTarget(dir.file("none/new"), where, &missing));
+    EXPECT_TRUE(missing);
+    EXPECT_FALSE(zbq::openWriteTarget(dir.file("a/dangling"), where, &missing));
+    EXPECT_FALSE(missing);
+    // Through a link, messages name the real file.
+    ASSERT_TRUE(zbq::openWriteTarget(dir.file("la/f"), where));
+    EXPECT_EQ(where.shownPath(), std::filesystem::canonical(dir.file("a/f")).string());
+    // A name's own folder: the link at the end is the name, not followed.
+    ASSERT_TRUE(zbq::openNameFolder(dir.file("la"), where));
+    EXPECT_EQ(where.name(), "la");
+}
+
+// A path through the folder a walk holds reaches that folder, whatever has been renamed or
+// swapped for a link at its name since: the promise every later step of a write relies on.
+TEST(WriteTarget, APathThroughTheHeldFolderReachesItAfterASwap) {
+    TempDir dir;
+    for (const char* folder : {"a", "elsewhere"})
+        ASSERT_EQ(::mkdir(dir.file(folder).c_str(), 0755), 0);
+    zbq::WriteTarget where;
+    ASSERT_TRUE(zbq::openWriteTarget(dir.file("a/f"), where));
+    ASSERT_EQ(::rename(dir.file("a").c_str(), dir.file("moved").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("a").c_str()), 0);
+    writeFile(where.path(), "through the descriptor");
+    EXPECT_EQ(readFile(dir.file("moved/f")), "through the descriptor");
+    // Walked again by that path, it starts from the held folder too.
+    zbq::WriteTarget again;
+    ASSERT_TRUE(zbq::openWriteTarget(where.pathOf("g"), again));
+    struct stat held {
+    }, moved{};
+    ASSERT_EQ(::fstat(again.folder(), &held), 0);
+    ASSERT_EQ(::stat(dir.file("moved").c_str(), &moved), 0);
+    EXPECT_EQ(held.st_ino, moved.st_ino);
+    EXPECT_EQ(again.name(), "g");
+    EXPECT_EQ(zbq::test::entriesIn(dir.file("elsewhere")), 0u);
+    // Not from the name the descriptor's link shows: the folder may have none left.
+    ASSERT_EQ(::unlink(dir.file("moved/f").c_str()), 0);
+    ASSERT_EQ(::rmdir(dir.file("moved").c_str()), 0);
+    EXPECT_TRUE(zbq::openWriteTarget(where.pathOf("g"), again));
+}
+
+}  // namespace walk

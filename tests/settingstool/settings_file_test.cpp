@@ -139,6 +139,30 @@ TEST(SettingsFile, SectionAndKeyNamesIgnoreCase) {
               iniBytes({"[IMAGE]", "Path=/b", "[Print]", "PRT01=1,a,a.xls"}));
 }
 
+// The file's folder is swapped for a link to another folder while the tool saves: the file is
+// read, checked and replaced in the folder the path named when the save began, and the other
+// folder's file of the same name is never touched.
+TEST(SettingsFile, AFolderSwappedForALinkDuringTheSaveDoesNotMoveIt) {
+    TempDir dir;
+    for (const char* folder : {"theirs", "other"})
+        ASSERT_EQ(::mkdir(dir.file(folder).c_str(), 0755), 0);
+    const std::string ini = iniBytes({"[image]", "Path=/a"});
+    writeFile(dir.file("theirs/ZBQ.ini"), ini);
+    writeFile(dir.file("other/ZBQ.ini"), ini);
+    SettingsModel model;
+    ASSERT_EQ(model.load(dir.file("theirs/ZBQ.ini")).status, SettingsModel::LoadStatus::Loaded);
+    model.setLinkFolder("/b");
+    model.setBeforeReplaceForTesting([&] {
+        ASSERT_EQ(::rename(dir.file("theirs").c_str(), dir.file("moved").c_str()), 0);
+        ASSERT_EQ(::symlink(dir.file("other").c_str(), dir.file("theirs").c_str()), 0);
+    });
+    EXPECT_EQ(model.save().status, SettingsModel::SaveStatus::Saved);
+    EXPECT_EQ(readFile(dir.file("moved/ZBQ.ini")), iniBytes({"[image]", "Path=/b"}));
+    EXPECT_EQ(readFile(dir.file("other/ZBQ.ini")), ini);
+    EXPECT_EQ(zbq::test::entriesIn(dir.file("other")), 1u);
+    EXPECT_EQ(zbq::test::entriesIn(dir.file("moved")), 1u);
+}
+
 TEST(SettingsFile, ListEndsAtPrt99AsZbqsMenuDoes) {
     std::string bytes = iniBytes({"[image]", "path=/a", "[print]"});
     for (int i = 1; i <= 101; ++i)
