@@ -12,6 +12,7 @@
 
 #include "app/macro_port.h"
 #include "app/window_port.h"
+#include "macro/command_table.h"
 #include "tests/support/app_harness.h"
 
 namespace zbq::test {
@@ -49,6 +50,9 @@ public:
 
     bool isRecording() const override { return recording; }
     bool isVariable() const override { return variable; }
+    bool asksAtPlay(std::string_view command, int field) const override {
+        return AsksAtPlay(command, field);
+    }
     void record(std::string_view step) override { steps.emplace_back(step); }
     std::int32_t ReadMacroFile(const std::string& path) override {
         read.push_back(path);

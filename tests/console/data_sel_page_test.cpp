@@ -438,6 +438,40 @@ TEST_F(Conditions, TheEnglishDialogsKindRadiosRecordTheirChoice) {
     }
 }
 
+// The list's kind column and the English dialog's kind radios speak one set of words in each
+// language: a condition read as text says what the Text radio says.
+TEST_F(Conditions, TheKindColumnSpeaksTheWordsOfTheKindRadios) {
+    const struct {
+        ui::Language language;
+        std::vector<std::string> column;  // kinds 0, 1, 2, -1
+    } cases[] = {
+        {ui::Language::Japanese, {"ｺｰﾄﾞ", "文字列", "数字", ""}},
+        {ui::Language::English, {"Code", "Text", "Number", ""}},
+    };
+    app().SetSearchConditions({{1, 0, -1, "2", "", 0},
+                               {1, 0, -1, cp("女性"), "", 1},
+                               {2, 0, -1, "30", "", 2},
+                               {1, 0, -1, cp("女性"), "", -1}});
+    for (const auto& c : cases) {
+        ui::setLanguage(c.language);
+        page->FillConditions();
+        std::vector<std::string> column;
+        for (int row = 0; row < page->conditionList()->topLevelItemCount(); ++row)
+            column.push_back(page->conditionList()->topLevelItem(row)->text(2).toStdString());
+        EXPECT_EQ(column, c.column);
+    }
+    QString codeNumber, text;
+    ui::ScopedModalHook hook(loopHook<CFilterCondDlg>([&](CFilterCondDlg& dialog) {
+        codeNumber = dialog.findChild<QRadioButton*>(QStringLiteral("codeNumber"))->text();
+        text = dialog.findChild<QRadioButton*>(QStringLiteral("text"))->text();
+        press(cancelButton(dialog));
+    }));
+    page->OnAdd();
+    ui::setLanguage(ui::Language::Japanese);
+    EXPECT_EQ(codeNumber.toStdString(), "Code/number");
+    EXPECT_EQ(text.toStdString(), "Text");
+}
+
 // English: 性別 = 2 read as a code finds the women, as 女性 read as the code's name does; the
 // edit dialog shows the choice stored, and a replayed choice stores the same condition.
 TEST_F(Conditions, CodeNumberReadsTheValueAsACodeAndTextAsItsName) {
