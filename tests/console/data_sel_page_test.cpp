@@ -19,6 +19,7 @@
 #include "console/set_tree_view.h"
 #include "platform/ui/language.h"
 #include "platform/ui/modal_runner.h"
+#include "tests/support/in_language.h"
 #include "tests/support/real_input.h"
 
 namespace zbq::test {
@@ -441,25 +442,21 @@ TEST_F(Conditions, TheEnglishDialogsKindRadiosRecordTheirChoice) {
 // The list's kind column and the English dialog's kind radios speak one set of words in each
 // language: a condition read as text says what the Text radio says.
 TEST_F(Conditions, TheKindColumnSpeaksTheWordsOfTheKindRadios) {
-    const struct {
-        ui::Language language;
-        std::vector<std::string> column;  // kinds 0, 1, 2, -1
-    } cases[] = {
-        {ui::Language::Japanese, {"ｺｰﾄﾞ", "文字列", "数字", ""}},
-        {ui::Language::English, {"Code", "Text", "Number", ""}},
-    };
     app().SetSearchConditions({{1, 0, -1, "2", "", 0},
                                {1, 0, -1, cp("女性"), "", 1},
                                {2, 0, -1, "30", "", 2},
                                {1, 0, -1, cp("女性"), "", -1}});
-    for (const auto& c : cases) {
-        ui::setLanguage(c.language);
+    const auto column = [&] {
         page->FillConditions();
-        std::vector<std::string> column;
+        std::vector<std::string> texts;
         for (int row = 0; row < page->conditionList()->topLevelItemCount(); ++row)
-            column.push_back(page->conditionList()->topLevelItem(row)->text(2).toStdString());
-        EXPECT_EQ(column, c.column);
-    }
+            texts.push_back(page->conditionList()->topLevelItem(row)->text(2).toStdString());
+        return texts;
+    };
+    EXPECT_EQ(column(), (std::vector<std::string>{"ｺｰﾄﾞ", "文字列", "数字", ""}));
+    InLanguage english("en_US");
+    ASSERT_NE(english.translator(), nullptr);
+    EXPECT_EQ(column(), (std::vector<std::string>{"Code", "Text", "Number", ""}));
     QString codeNumber, text;
     ui::ScopedModalHook hook(loopHook<CFilterCondDlg>([&](CFilterCondDlg& dialog) {
         codeNumber = dialog.findChild<QRadioButton*>(QStringLiteral("codeNumber"))->text();
@@ -467,7 +464,6 @@ TEST_F(Conditions, TheKindColumnSpeaksTheWordsOfTheKindRadios) {
         press(cancelButton(dialog));
     }));
     page->OnAdd();
-    ui::setLanguage(ui::Language::Japanese);
     EXPECT_EQ(codeNumber.toStdString(), "Code/number");
     EXPECT_EQ(text.toStdString(), "Text");
 }
