@@ -45,6 +45,8 @@ class MolapWindowOps {
 public:
     virtual ~MolapWindowOps() = default;
     virtual std::int32_t ExecuteMolap() = 0;
+    // The window stands where and as large as the user had its predecessor: no build resizes it.
+    virtual void KeepGeometry() {}
 };
 
 // The ten parameters of an aggregation window.

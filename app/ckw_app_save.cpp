@@ -117,20 +117,17 @@ std::int32_t CKWApp::SaveDataAndMacro(std::string_view password, std::int32_t as
     } endSaving{saving_};
 
     const bool recording = macro_->isRecording() && !macro_->isPlaying();
-    const bool variable = recording && macro_->isVariable();
-    std::string recordedPath;
-    if (recording) {
-        // A path the macro file cannot hold is asked for again when the step plays.
-        const std::optional<std::string> stored = zbq::cp932::pathToStored(savePath_);
-        recordedPath = variable || !stored ? "???" : *stored;
-    }
+    // A path the macro file cannot hold is asked for again when the step plays.
+    StepBuilder step("SaveZbw");
+    if (recording) step.pathOrAsk(savePath_, *macro_);
 
     if (ask != 0)
         savePassword_ = askSavePassword(windows().mainWindow()).value_or(std::string());
     else
         savePassword_ = std::string(password);
     // A password never stands in a macro file: the step asks for it when it plays.
-    const std::string recordedPassword = variable || !savePassword_.empty() ? "???" : "";
+    if (recording && !((macro_->isVariable() || !savePassword_.empty()) && step.ask(*macro_)))
+        step.text("");
 
     const auto endProgress = [this] {
         StopProgress();
@@ -311,11 +308,7 @@ std::int32_t CKWApp::SaveDataAndMacro(std::string_view password, std::int32_t as
     if (const std::string kept = macroFile->keptFile(); !kept.empty())
         message += zbq::app::shownMessage(kKept, {kept});
     ShowInformation(message);
-    if (recording)
-        Record(StepBuilder("SaveZbw")
-                   .text(recordedPath)
-                   .text(recordedPassword)
-                   .number(saveMode_ == 1 ? 0 : 1));
+    if (recording) Record(step.number(saveMode_ == 1 ? 0 : 1));
     fault(kSaveDone);
     return 1;
 }

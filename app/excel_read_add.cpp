@@ -13,7 +13,7 @@ void addWorkbookData(CKWApp& app, const std::vector<std::string>& files) {
     for (const std::string& file : files)
         variable = variable || !cp932::pathToStored(file);
     if (variable) {
-        step.textOrAsk({}, true);  // one "???" asks for the workbook
+        step.ask(app.macro());  // one "???" asks for the workbook
     } else {
         for (const std::string& file : files)
             step.text(*cp932::pathToStored(file));

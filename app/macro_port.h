@@ -4,9 +4,11 @@
 // every file operation a success that does nothing).
 //
 // StepBuilder writes a step text the way every recorder writes one: the command name, then each
-// field after one comma; numbers as "%d"; texts (names, paths, typed values) always between
-// double quotes, a '"' inside doubled, so a text holding '"' or "," replays whole. Texts are
-// CP932 bytes.
+// field after one comma; numbers as "%d"; texts (names, paths, typed values) between double
+// quotes, a '"' inside doubled, so a text holding '"' or "," replays whole. A few commands have
+// always written a field bare; it is quoted all the same when it would not split back whole.
+// "???" goes only into a field the macro port says is asked for when the step plays. Texts are
+// CP932 bytes, paths UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,10 @@ public:
     virtual bool isPlaying() const { return false; }
     // The recording indicator's "可変": typed values and paths record "???".
     virtual bool isVariable() const { return false; }
+    // Whether a "???" in field `field` (from 1) of a step of `command` is asked for when the
+    // step plays. A recorder writes "???" nowhere else (StepBuilder asks here), so a step
+    // recorded under 可変 always replays.
+    virtual bool asksAtPlay(std::string_view /*command*/, int /*field*/) const { return false; }
     // Appends a step to the macro being recorded; nothing while a macro plays.
     virtual void record(std::string_view /*step*/) {}
     // Appends a step in place of the last recorded one when that one begins with `lastPrefix`,
@@ -63,17 +69,28 @@ public:
 
 class StepBuilder {
 public:
-    explicit StepBuilder(std::string_view command) : step_(command) {}
+    explicit StepBuilder(std::string_view command) : step_(command), command_(command.size()) {}
 
     StepBuilder& number(std::int32_t value);
     StepBuilder& text(std::string_view value);
-    // The value, or "???" when the recording indicator's 可変 is chosen.
-    StepBuilder& textOrAsk(std::string_view value, bool variable) {
-        return text(variable ? std::string_view("???") : value);
-    }
+    // The value bare, or between quotes when it is empty, holds a comma or begins with a quote.
+    StepBuilder& bare(std::string_view value);
+    // "???" as the next field (quoted, or bare), when the command's player asks for that field;
+    // false, with nothing written, when it does not.
+    bool ask(const MacroPort& macro, bool bareField = false);
+    // The value (quoted, or bare), or "???" when 可変 is chosen and the player asks for it.
+    StepBuilder& textOrAsk(std::string_view value, const MacroPort& macro);
+    StepBuilder& bareOrAsk(std::string_view value, const MacroPort& macro);
+    // A path as a macro file holds it (CP932; quoted, or bare), or "???" when 可変 is chosen or
+    // the file cannot hold the path, if the player asks for it. False, with nothing written,
+    // when the path cannot be held and nothing would ask for it: the step would not replay.
+    bool pathOrAsk(std::string_view utf8Path, const MacroPort& macro, bool bareField = false);
 
+    std::string_view command() const { return std::string_view(step_).substr(0, command_); }
     const std::string& str() const { return step_; }
 
 private:
     std::string step_;
+    std::size_t command_;
+    int fields_ = 0;
 };

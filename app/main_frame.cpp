@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/cp932.h"
 #include "platform/core/shown_text.h"
@@ -433,14 +434,26 @@ void CMainFrame::CloseCrossWindow() {
 }
 
 std::int32_t CMainFrame::ShowMolapWindow(const MolapParams& params) {
+    // A new computation replaces the window, which keeps the place, size and state the user gave
+    // it: only the first window of a run of them fits itself to its table.
+    std::optional<QRect> kept;
+    bool maximized = false;
+    if (molap_ && !molap_->isMinimized()) {
+        kept = molap_->normalGeometry();
+        maximized = molap_->isMaximized();
+    }
     CloseMolapWindow();
     if (!factories_.molapWindow) return 0;
     QWidget* window = factories_.molapWindow(*this, params);
     if (!window) return 0;
     own(window);
-    window->setGeometry(100, 100, 200, 50);
+    window->setGeometry(kept.value_or(QRect(100, 100, 200, 50)));
+    if (auto* molap = ops<MolapWindowOps>(window); molap && kept) molap->KeepGeometry();
     molap_ = window;
-    window->show();
+    if (maximized)
+        window->showMaximized();
+    else
+        window->show();
     if (ExecuteMolap() < 0) {
         CloseMolapWindow();
         return 0;

@@ -278,7 +278,7 @@ void COlapFormView::OnNameFocusOut() {
     const std::string text = NameText();
     if (text == focusName_) return;
     focusName_ = text;
-    app_.Record(StepBuilder("InputCategoryName").textOrAsk(text, app_.macro().isVariable()));
+    app_.Record(StepBuilder("InputCategoryName").textOrAsk(text, app_.macro()));
 }
 
 bool COlapFormView::eventFilter(QObject* watched, QEvent* event) {

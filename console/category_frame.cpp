@@ -24,13 +24,6 @@ std::int32_t followByName(std::int32_t index, const std::vector<CategoryDefiniti
     return after.IndexOf(before[static_cast<std::size_t>(index)].name);
 }
 
-// A path as a step holds it: CP932, or "???" (asked for again when the step plays) when the
-// recording indicator says so or the macro file cannot hold the path.
-std::string recordedPath(const CKWApp& app, const std::string& path) {
-    const std::optional<std::string> stored = zbq::cp932::pathToStored(path);
-    return app.macro().isVariable() || !stored ? std::string("???") : *stored;
-}
-
 }  // namespace
 
 CategoryClassDialogs* categoryClassDialogs() {
@@ -85,7 +78,10 @@ void COlapFrm::PublishSet() {
 }
 
 bool COlapFrm::ImportCategory(const std::string& path, bool resetPages) {
-    app_.Record(StepBuilder("ImportCategory").text(recordedPath(app_, path)));
+    // A path the macro file cannot hold is asked for again when the step plays, as under 可変.
+    StepBuilder step("ImportCategory");
+    step.pathOrAsk(path, app_.macro());
+    app_.Record(step);
     CategoryFile::Imported imported = CategoryFile::Import(path);
     if (!imported.definition) {
         QString shown = QString::fromStdString(imported.message);
@@ -113,7 +109,9 @@ bool COlapFrm::ExportCategory(std::int32_t row, const std::string& path) {
         app_.ShowError(failure);
         return false;
     }
-    app_.Record(StepBuilder("ExportCategory").number(row).text(recordedPath(app_, path)));
+    StepBuilder step("ExportCategory");
+    step.number(row).pathOrAsk(path, app_.macro());
+    app_.Record(step);
     return true;
 }
 

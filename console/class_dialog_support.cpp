@@ -22,7 +22,7 @@ void TypedFieldRecord::focusOut(CKWApp& app, std::string_view text, const char* 
     if (!marked_) return;
     marked_ = false;
     if (text == kept_) return;
-    app.Record(StepBuilder(command).textOrAsk(text, app.macro().isVariable()));
+    app.Record(StepBuilder(command).textOrAsk(text, app.macro()));
 }
 
 bool FitsClassLine(std::string_view text) {

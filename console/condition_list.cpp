@@ -147,6 +147,7 @@ std::vector<ConditionRow> conditionRows(const std::vector<SearchCondition>& cond
             }
         row.condition = conditionText(c);
         row.kind = valueKindText(c.valueKind);
+        row.valueKind = c.valueKind;
         rows.push_back(std::move(row));
     }
     return rows;

@@ -44,7 +44,8 @@ struct ConditionRow {
     std::string itemName;
     std::string condition;
     std::string kind;
-    std::int32_t itemType = -1;  // the row's image
+    std::int32_t valueKind = -1;  // what `kind` names: 0 code, 1 text, 2 number, -1 none
+    std::int32_t itemType = -1;   // the row's image
 };
 
 // The rows of the condition list for the conditions, in order.

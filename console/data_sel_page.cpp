@@ -26,6 +26,20 @@
 
 namespace {
 
+// A condition's value kind in the words the filter dialog's kind radios use.
+QString shownValueKind(std::int32_t kind) {
+    switch (kind) {
+        case 0:
+            return zbq::ui::shown("ｺｰﾄﾞ", "value kind");
+        case 1:
+            return zbq::ui::shown("文字列", "value kind");
+        case 2:
+            return zbq::ui::shown("数字", "value kind");
+        default:
+            return {};
+    }
+}
+
 // A text of ours as the user reads it (language.h).
 QString u(const char* utf8) {
     return zbq::ui::shown(utf8);
@@ -359,8 +373,7 @@ void CDataSelPage::RenameSet(std::int32_t setNo, const std::string& text) {
         tree_->programChange([node, &caption] { node->setText(0, zbq::ui::fromCp932(caption)); });
     record.text2 = caption;
     UpdateSet(setNo, record);
-    app_.Record(
-        StepBuilder("InputSetName").number(setNo).textOrAsk(text, app_.macro().isVariable()));
+    app_.Record(StepBuilder("InputSetName").number(setNo).textOrAsk(text, app_.macro()));
 }
 
 std::int32_t CDataSelPage::choose(QMenu& menu, std::int32_t menuNumber) {
@@ -421,7 +434,7 @@ void CDataSelPage::FillConditions() {
         item->setText(0, zbq::ui::fromCp932(row.itemName));
         item->setIcon(0, zbq::zbqImage(zbq::kItemImages, row.itemType));
         item->setText(1, zbq::ui::fromCp932(row.condition));
-        item->setText(2, zbq::ui::shownCp932(row.kind));
+        item->setText(2, shownValueKind(row.valueKind));
         item->setData(0, Qt::UserRole, row.itemType);
     }
 }

@@ -92,8 +92,9 @@ CFilterCondDlg::CFilterCondDlg(CKWApp& app, CDataSelPage& page, std::int32_t mod
         // choose whether the value is read as a code or as the code's name.
         auto* kind = new QGroupBox(this);
         kind->setObjectName(QStringLiteral("valueKind"));
-        codeNumber_ = new QRadioButton(QStringLiteral("Code/number"), kind);
-        text_ = new QRadioButton(QStringLiteral("Text"), kind);
+        // In the words of the condition list's kind column (shownValueKind).
+        codeNumber_ = new QRadioButton(zbq::ui::shown("ｺｰﾄﾞ/数字", "value kind"), kind);
+        text_ = new QRadioButton(zbq::ui::shown("文字列", "value kind"), kind);
         codeNumber_->setObjectName(QStringLiteral("codeNumber"));
         text_->setObjectName(QStringLiteral("text"));
         auto* radios = new QHBoxLayout(kind);
@@ -309,7 +310,7 @@ void CFilterCondDlg::valueLeft(int box) {
     enteredFlag_[box] = false;
     if (text == entered_[box] || app_.IsSuppressed(Suppress::Filter)) return;
     app_.Record(StepBuilder(box == 0 ? "InputFilterTerm1" : "InputFilterTerm2")
-                    .textOrAsk(text, app_.macro().isVariable()));
+                    .textOrAsk(text, app_.macro()));
 }
 
 void CFilterCondDlg::finishFocusedValue() {

@@ -130,7 +130,7 @@ void OlapAxisSettings::setPercent(std::string_view text) {
 
 void OlapAxisSettings::stepPercent(bool up) {
     percent_ = up ? upDownStepUp(percent_) : upDownStepDown(percent_);
-    app_.Record(StepBuilder("InputPercent").textOrAsk(percent_, app_.macro().isVariable()));
+    app_.Record(StepBuilder("InputPercent").textOrAsk(percent_, app_.macro()));
 }
 
 void OlapAxisSettings::percentFocusIn() {
@@ -142,7 +142,7 @@ void OlapAxisSettings::percentFocusOut() {
     if (!percentMarked_) return;
     percentMarked_ = false;
     if (percent_ != percentKept_)
-        app_.Record(StepBuilder("InputPercent").textOrAsk(percent_, app_.macro().isVariable()));
+        app_.Record(StepBuilder("InputPercent").textOrAsk(percent_, app_.macro()));
 }
 
 // --- Display ---

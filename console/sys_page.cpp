@@ -107,8 +107,14 @@ void CSysPage::AddWindow(std::string_view title, std::string_view kind, std::int
     item->setIcon(0, zbq::zbqImage(zbq::kItemImages, image));
     if (listed) return;
     view_->addTopLevelItem(item);
-    if (window)
-        connect(window, &QObject::destroyed, this, [this](QObject* gone) { RemoveWindow(gone); });
+    if (!window) return;
+    connect(window, &QObject::destroyed, this, [this](QObject* gone) { RemoveWindow(gone); });
+    // A window that says something new in its title (the cross tab after each build) says it in
+    // its row too.
+    connect(window, &QWidget::windowTitleChanged, this, [this, window](const QString& title) {
+        const int row = list_.retitle(window, zbq::ui::toCp932(title).value_or(std::string()));
+        if (row >= 0) view_->topLevelItem(row)->setText(0, title);
+    });
 }
 
 void CSysPage::RemoveWindow(const QObject* window) {

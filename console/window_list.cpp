@@ -19,6 +19,12 @@ int WindowList::find(const QObject* window) const {
     return -1;
 }
 
+int WindowList::retitle(const QObject* window, std::string title) {
+    const int listed = find(window);
+    if (listed >= 0) rows_[static_cast<std::size_t>(listed)].title = std::move(title);
+    return listed;
+}
+
 std::vector<int> WindowList::remove(const QObject* window) {
     std::vector<int> removed;
     if (!window) return removed;

@@ -1,5 +1,6 @@
 // The system tab's list of open windows: one row per window the main frame reported, in the
-// order they opened. A row keeps the window's title, a kind text, its image and the window.
+// order they opened. A row keeps the window's title, a kind text, its image and the window; a
+// window retitled while it is listed (the cross tab shows what it now counts) is retitled here.
 // Rows are found by the window's identity, never by title, since two windows may share one; a
 // row may hold no window (it was reported without one, or the window is gone), and the
 // all-window commands skip such rows. A window reported again (hidden and shown once more)
@@ -30,6 +31,8 @@ public:
     int add(std::string title, std::string kind, std::int32_t image, QWidget* window);
     // The row of that window; -1 when it has none, and always for null.
     int find(const QObject* window) const;
+    // Gives the window's row the new title; its index, or -1 when the window has no row.
+    int retitle(const QObject* window, std::string title);
     // Removes every row of that window (none for null); the indexes removed, highest first.
     std::vector<int> remove(const QObject* window);
 

@@ -56,6 +56,9 @@ public:
     bool isPlaying() const override { return playing_ != 0 || runDepth_ > 0; }
     // The recording indicator's 可変; fixed while there is no indicator.
     bool isVariable() const override { return indicator_ && indicator_->isVariable(); }
+    bool asksAtPlay(std::string_view command, int field) const override {
+        return AsksAtPlay(command, field);
+    }
     // A step the macro file could not hold (a line break or NUL inside) is not recorded: the
     // user is told, and recording goes on.
     void record(std::string_view step) override;

@@ -43,7 +43,12 @@ constexpr ParameterAsk ask(int field, const char* prompt, int browseMode = -1,
 constexpr CommandRow cmd(const char* name, const char* caption, Fields fields, Where where,
                          ParameterAsk first = {}, ParameterAsk second = {}) {
     return CommandRow{name,       caption,      fields.rule,     fields.count, where.target,
-                      where.page, where.dialog, {first, second}, true,         nullptr};
+                      where.page, where.dialog, {first, second}, true,         nullptr,
+                      0};
+}
+constexpr CommandRow playerAsks(CommandRow row, int field) {
+    row.playerAsks = static_cast<std::int8_t>(field);
+    return row;
 }
 constexpr CommandRow unrecorded(CommandRow row) {
     row.recorded = false;
@@ -158,10 +163,11 @@ const std::array<CommandRow, kCommandCount> kCommandTable = {{
     playedBy(cmd("DispData", ZBQ_SHOWN("データ表示"), 0, Target::Console), PlayDispData),  // 41
     // --- Data file (42-) ---
     // The password's "???" is left to the player, which asks in the password dialog.
-    playedBy(
-        cmd("SaveZbw", ZBQ_SHOWN("ＺＢに書出し"), 3, Target::None,
-            ask(1, ZBQ_SHOWN("[ＺＢＱに書出し]: ZBQファイル名を入力して下さい。"), 2, kFileName)),
-        PlaySaveZbw),  // 42
+    playedBy(playerAsks(cmd("SaveZbw", ZBQ_SHOWN("ＺＢに書出し"), 3, Target::None,
+                            ask(1, ZBQ_SHOWN("[ＺＢＱに書出し]: ZBQファイル名を入力して下さい。"),
+                                2, kFileName)),
+                        2),
+             PlaySaveZbw),  // 42
     playedBy(unrecorded(cmd("AddData", ZBQ_SHOWN("データ追加"), 1, Target::None,
                             ask(1, ZBQ_SHOWN("[データ追加]: Excelファイル名を入力して下さい。"), 3,
                                 kFileName))),
@@ -678,4 +684,14 @@ int FindCommand(std::string_view name) {
 std::string_view GetCommandCaption(std::string_view name) {
     const int i = FindCommand(name);
     return i < 0 ? std::string_view() : kCommandTable[static_cast<std::size_t>(i)].caption;
+}
+
+bool AsksAtPlay(std::string_view command, int field) {
+    const int i = FindCommand(command);
+    if (i < 0 || field <= 0) return false;
+    const CommandRow& row = kCommandTable[static_cast<std::size_t>(i)];
+    if (row.playerAsks == field) return true;
+    for (const ParameterAsk& ask : row.asks)
+        if (ask.field == field) return true;
+    return false;
 }

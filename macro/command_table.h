@@ -58,6 +58,8 @@ struct CommandRow {
     ParameterAsk asks[2];  // in the order they are asked
     bool recorded;         // some user action records it
     Player player;         // null until the window that plays it is built
+    // A field whose "???" the player asks for itself, in a dialog of its own (0: none).
+    std::int8_t playerAsks;
 };
 
 constexpr int kCommandCount = 248;
@@ -67,3 +69,7 @@ extern const std::array<CommandRow, kCommandCount> kCommandTable;
 int FindCommand(std::string_view name);
 // The work list's caption of a command; empty for a name that is not in the table.
 std::string_view GetCommandCaption(std::string_view name);
+// Whether a "???" in field `field` of a step of `command` is asked for when the step plays, by
+// the dispatcher or by the player itself. Recorders write "???" in no other field (the macro
+// port's asksAtPlay answers from here), so every step they write under 可変 replays.
+bool AsksAtPlay(std::string_view command, int field);

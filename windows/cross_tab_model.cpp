@@ -290,10 +290,7 @@ std::int32_t CrossTabModel::show(bool runEngine) {
         rows_.clear();
         matrix_.clear();
     }
-    if (fresh || !built_) {
-        decimals_ = 0;
-        grouped_ = true;
-    }
+    if (fresh || !built_) grouped_ = true;
     applySort();
     std::vector<int> widths;
     for (std::int32_t c = 0; c < GetColumnCount(); ++c)

@@ -7,7 +7,9 @@
 //
 // The window's own state lives here too: the empty-cell text ([OLAP] NODATA of ZBQ.ini, read
 // once, "-" without one), the error/blank display flag, the sort (kept by its X category across
-// rebuilds and sorted again each time), the decimal places and grouping, the selection as
+// rebuilds and sorted again each time), the decimal places the user chose (kept across rebuilds
+// while the window lives, so "Show data" or a drill-through leave them) and the grouping
+// (switched on by each build), the selection as
 // anchor and end cells, and the geometry of the list (GridController: widths, rows, scroll).
 // Every operation of the window's menus, keys and wheel is a public method that records its
 // own step, so a menu, a gesture, a macro player and a test run the same code.

@@ -337,12 +337,10 @@ void CItemSheet::OnPercentRank() {
     CPercentRankDlg dialog(app_, this);
     if (ui::runModal(dialog) != QDialog::Accepted) return;
     WritePercentRank(dialog.percent());
-    StepBuilder step("Item_PercentValue");
-    step.number(GetItemNo());
     // The percentage goes out as a bare field, as its recorder has always written it.
-    const std::string value =
-        app_.macro().isVariable() ? std::string("???") : PercentStepText(dialog.percent());
-    app_.Record(StepBuilder(step.str() + "," + value));
+    app_.Record(StepBuilder("Item_PercentValue")
+                    .number(GetItemNo())
+                    .bareOrAsk(PercentStepText(dialog.percent()), app_.macro()));
 }
 
 bool CItemSheet::setSearchText(const std::string& cp932) {

@@ -27,6 +27,7 @@ TableExporter::Options molapForms() {
     options.csvQuoting = Quoting::All;
     options.quiet = true;
     options.tabUnlessCsv = true;
+    options.barePath = true;
     return options;
 }
 

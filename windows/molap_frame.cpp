@@ -128,8 +128,8 @@ std::int32_t CMOLAPFrm::BuildMolapTable() {
     QPointer<CMOLAPFrm> self(this);
     KW_search& engine = app_.Search();
     grid_->hide();
-    move(pos());
-    resize(300, 150);
+    // Small while the status text is all it shows, until the first table sets its size.
+    if (!placed_) resize(300, 150);
     if (app_.KWgetDataCount() <= 0) {
         setStatus(std::string(24, ' '));
         engine.KWMolapClose();
@@ -226,7 +226,10 @@ std::int32_t CMOLAPFrm::BuildMolapTable() {
 
     view_.install(std::move(layout));
     installGrid();
-    fitFrame();
+    if (!placed_) {
+        fitFrame();
+        placed_ = true;
+    }
     recordBurst();
     setStatus({});
     return finish(0);

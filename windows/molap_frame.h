@@ -52,6 +52,11 @@ public:
     // Builds and shows the table: 0, or -1 when refused, failed or cancelled (told to the user
     // where the build has something to tell).
     std::int32_t ExecuteMolap() override;
+    // The window keeps the place and size it has: no build shrinks it or fits it to its table.
+    // A window does so by itself once its first table has fitted it, so that the user's size
+    // and place last while it lives (a drill-through's rebuild included).
+    void KeepGeometry() override { placed_ = true; }
+    bool keepsGeometry() const { return placed_; }
 
     // --- The window's commands (molap_commands.cpp) ---
     // Each refuses (0) while a build runs; 1 done. Steps are recorded as the commands succeed.
@@ -128,6 +133,7 @@ private:
     std::int32_t wasBusy_ = 0;  // the application's busy flag before the build
     bool closeRequested_ = false;
     bool rebuildQuietly_ = false;  // a drill's refresh records no settings
+    bool placed_ = false;          // the geometry is the user's now
     std::string status_;
     QString shownStatus_;
     std::thread worker_;

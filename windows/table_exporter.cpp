@@ -42,12 +42,9 @@ bool endsInTxt(const std::string& path) {
     return path.ends_with(".txt");
 }
 
-// What a file step records in place of the path: "???" for a value asked at play time, and for
-// a path a macro file (CP932) cannot hold.
-std::string recordedPath(const CKWApp& app, const std::string& path) {
-    if (app.macro().isVariable()) return "???";
-    return zbq::cp932::pathToStored(path).value_or("???");
-}
+constexpr char kNothingSelected[] = ZBQ_SHOWN("セルが選択されていません。");
+constexpr char kPathNotRecorded[] =
+    ZBQ_SHOWN("このファイル名はマクロに記録できません。別の名前で書き出して下さい。\n[%1]");
 
 void recordIfGiven(CKWApp& app, const std::optional<StepBuilder>& step) {
     if (step) app.Record(*step);
@@ -61,6 +58,14 @@ TableExporter::TableExporter(CKWApp& app, const TableSource& source)
 TableExporter::TableExporter(CKWApp& app, const TableSource& source, Options options)
     : app_(app), source_(source), options_(options) {}
 
+bool TableExporter::hasCells(const CellRange& range) const {
+    // A window exports what is selected; a menu opened on the corner or in an empty place of
+    // the grid leaves nothing selected, which is told rather than passed over.
+    if (!range.isEmpty()) return true;
+    app_.ShowInformation(kNothingSelected);
+    return false;
+}
+
 bool TableExporter::confirmCellCount(const CellRange& range) const {
     const std::int64_t cells = range.cells();
     if (cells <= kQuietCells || options_.quiet) return true;
@@ -72,7 +77,7 @@ bool TableExporter::confirmCellCount(const CellRange& range) const {
 }
 
 std::int32_t TableExporter::copy(const ExportShape& shape, const std::optional<StepBuilder>& step) {
-    if (shape.range.isEmpty() || ExportProgress::running() || !confirmCellCount(shape.range))
+    if (ExportProgress::running() || !hasCells(shape.range) || !confirmCellCount(shape.range))
         return 0;
     try {
         std::string text;
@@ -96,7 +101,7 @@ std::int32_t TableExporter::copy(const ExportShape& shape, const std::optional<S
 
 std::int32_t TableExporter::writeTextFile(const std::string& path, const ExportShape& shape,
                                           const std::optional<StepBuilder>& step) {
-    if (shape.range.isEmpty() || ExportProgress::running()) return 0;
+    if (ExportProgress::running() || !hasCells(shape.range)) return 0;
     std::string target = path;
     const auto tabFor = [this](const std::string& file) {
         return options_.tabUnlessCsv ? !endsWithAnyCase(file, ".csv") : endsInTxt(file);
@@ -115,6 +120,18 @@ std::int32_t TableExporter::writeTextFile(const std::string& path, const ExportS
         // The TEXT filter writes TABs whatever the name, and so does a name ending in ".txt"
         // typed under the CSV filter.
         tab = tabFor(target) || (!options_.tabUnlessCsv && chosen->filter == kTextFilter);
+    }
+    // The step is made before anything is written: a path the macro file cannot hold, in a step
+    // whose player cannot ask for it either, would record a step that does not replay, so the
+    // export is refused while recording and the user may choose another name.
+    std::optional<StepBuilder> recorded;
+    if (step && app_.macro().isRecording() && !app_.macro().isPlaying()) {
+        recorded = *step;
+        if (!recorded->pathOrAsk(target, app_.macro(), options_.barePath)) {
+            app_.ShowError(
+                zbq::ui::shown(kPathNotRecorded).arg(QString::fromStdString(target)).toStdString());
+            return 0;
+        }
     }
     if (!confirmCellCount(shape.range)) return 0;
 
@@ -146,18 +163,14 @@ std::int32_t TableExporter::writeTextFile(const std::string& path, const ExportS
                            .toStdString());
         return 0;
     }
-    if (step) {
-        StepBuilder recorded = *step;
-        recorded.text(recordedPath(app_, target));
-        app_.Record(recorded);
-    }
+    if (recorded) app_.Record(*recorded);
     return 1;
 }
 
 std::int32_t TableExporter::writeWorkbook(const ExportShape& shape,
                                           const std::optional<StepBuilder>& step) {
     const CellRange& range = shape.range;
-    if (range.isEmpty() || ExportProgress::running()) return 0;
+    if (ExportProgress::running() || !hasCells(range)) return 0;
     const bool rowHeaders = shape.withHeaders && source_.hasRowHeaders();
     const std::string caption = shape.withCaption ? source_.caption() : std::string();
     const std::uint64_t sheetRows = static_cast<std::uint64_t>(range.rows()) +

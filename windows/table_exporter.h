@@ -3,8 +3,9 @@
 // spreadsheet program. The window names the rectangle (its selection, or the whole table) and
 // whether headers go with it; the exporter asks, writes, reports and records.
 //
-// Every command does nothing for an empty rectangle (no selection) and reads no cell then, nor
-// while another export lets window messages through (a menu reached that way). Above
+// Every command reads no cell for an empty rectangle (nothing selected), saying so
+// ("セルが選択されていません。") before it asks for a file, and does nothing at all while another
+// export lets window messages through (a menu reached that way). Above
 // kQuietCells cells it first asks whether to go on. The question and every refusal come before
 // any file is touched, and a file is written to a temporary beside it and renamed over it, so a
 // No, a refusal or a failure leaves the old file as it was. Text files go out in blocks of
@@ -13,7 +14,9 @@
 // messages are let through between blocks; the window must not change its table then.
 //
 // After a command succeeds, its step (when given) is recorded while recording: a file command
-// appends the path, or "???" when 可変 is chosen or the path cannot be stored in a macro file.
+// appends the path, or "???" when 可変 is chosen or the path cannot be stored in a macro file,
+// where the step's player asks for it when it plays (StepBuilder::pathOrAsk). A path that the
+// step can hold in neither way is refused before anything is written.
 // Failures are told in the system's own messages (caption "ZEBRINE"). Results: 1 done, 0
 // abandoned or failed. Texts are CP932, paths UTF-8. User-interface thread only.
 #pragma once
@@ -36,13 +39,14 @@ public:
 
     // What the windows' forms differ in: the aggregation window ends its lines with LF alone
     // and quotes every CSV field. `lineEnd` names a string literal.
-    // It also asks nothing about the table's size, and writes the comma form only to a path
-    // ending in ".csv" (any case), the TAB form to every other.
+    // It also asks nothing about the table's size, writes the comma form only to a path
+    // ending in ".csv" (any case), the TAB form to every other, and records its path bare.
     struct Options {
         std::string_view lineEnd = "\r\n";
         Quoting csvQuoting = Quoting::IfComma;
         bool quiet = false;
         bool tabUnlessCsv = false;
+        bool barePath = false;
     };
 
     TableExporter(CKWApp& app, const TableSource& source);
@@ -51,6 +55,8 @@ public:
     TextForm tabForm() const { return {'\t', Quoting::AsIs, options_.lineEnd}; }
     TextForm csvForm() const { return {',', options_.csvQuoting, options_.lineEnd}; }
 
+    // True to go on: a rectangle with a cell; otherwise false once the user is told.
+    bool hasCells(const CellRange& range) const;
     // True to go on: a rectangle of at most kQuietCells cells, or Yes to the question.
     bool confirmCellCount(const CellRange& range) const;
 

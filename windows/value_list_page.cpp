@@ -49,7 +49,7 @@ void ValueListPage::searchFocusOut() {
     focusText_.reset();
     if (!changed) return;
     StepBuilder step("InputSearchTerm");
-    step.number(GetItemNo()).textOrAsk(searchText_, app_.macro().isVariable());
+    step.number(GetItemNo()).textOrAsk(searchText_, app_.macro());
     app_.Record(step);
 }
 

@@ -304,6 +304,21 @@
             <translation>Log</translation>
         </message>
         <message>
+            <source>ｺｰﾄﾞ</source>
+            <comment>value kind</comment>
+            <translation>Code</translation>
+        </message>
+        <message>
+            <source>文字列</source>
+            <comment>value kind</comment>
+            <translation>Text</translation>
+        </message>
+        <message>
+            <source>数字</source>
+            <comment>value kind</comment>
+            <translation>Number</translation>
+        </message>
+        <message>
             <source>ﾌｨﾙﾀ実行</source>
             <translation>Execute filter</translation>
         </message>
@@ -398,6 +413,11 @@
         <message>
             <source>第２条件</source>
             <translation>Second condition</translation>
+        </message>
+        <message>
+            <source>ｺｰﾄﾞ/数字</source>
+            <comment>value kind</comment>
+            <translation>Code/number</translation>
         </message>
         <message>
             <source>数値が不正です</source>

@@ -544,6 +544,16 @@ Do you want to continue?</translation>
             <translation>CSV file(*.csv);;TEXT file(*.txt)</translation>
         </message>
         <message>
+            <source>セルが選択されていません。</source>
+            <translation>No cell is selected.</translation>
+        </message>
+        <message>
+            <source>このファイル名はマクロに記録できません。別の名前で書き出して下さい。
+[%1]</source>
+            <translation>This file name cannot be recorded in a macro. Please write the file under another name.
+[%1]</translation>
+        </message>
+        <message>
             <source>ｾﾙ数[%1]は大きいのでﾊﾟｿｺﾝが止まる可能性があります
 続行しますか？</source>
             <translation>The number of cells [%1] is large: the computer may stop responding

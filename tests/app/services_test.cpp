@@ -16,6 +16,7 @@
 #include "platform/ui/desktop_opener.h"
 #include "platform/ui/scripted_prompts.h"
 #include "tests/support/recording_console.h"
+#include "tests/support/recording_macro.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -165,8 +166,41 @@ TEST(SuppressGuards, NestedGuardsRestoreWhatWasThere) {
 TEST(StepBuilder, QuotesEveryTextAndDoublesItsQuotes) {
     EXPECT_EQ(StepBuilder("InputSetName").number(3).text("a\"b,c").str(),
               "InputSetName,3,\"a\"\"b,c\"");
-    EXPECT_EQ(StepBuilder("Open").textOrAsk("/d/x.zbq", true).number(-1).text("").str(),
-              "Open,\"???\",-1,\"\"");
+}
+
+// "???" goes only where the command's player asks for it when the step plays; a bare field is
+// quoted only when it would not split back whole.
+TEST(StepBuilder, AsksOnlyWhereThePlayerAsks) {
+    zbq::test::RecordingMacro fixed, variable;
+    variable.variable = true;
+    const std::string unstorable = "/d/\xF0\x9F\x98\x80.csv";  // no CP932 for it
+    const struct {
+        std::string made, expected;
+    } cases[] = {
+        {StepBuilder("InputSetName").number(3).textOrAsk("x", variable).str(),
+         "InputSetName,3,\"???\""},
+        {StepBuilder("InputSetName").number(3).textOrAsk("x", fixed).str(), "InputSetName,3,\"x\""},
+        // Field 1 of a set name is its number, which nothing asks for.
+        {StepBuilder("InputSetName").textOrAsk("3", variable).str(), "InputSetName,\"3\""},
+        {StepBuilder("Item_PercentValue").number(2).bareOrAsk("12.5", variable).str(),
+         "Item_PercentValue,2,???"},
+        {StepBuilder("Item_PercentValue").number(2).bareOrAsk("12.5", fixed).str(),
+         "Item_PercentValue,2,12.5"},
+        {StepBuilder("MolapOutToCSV").bare("/d/a,b.csv").str(), "MolapOutToCSV,\"/d/a,b.csv\""},
+        {StepBuilder("MolapOutToCSV").bare("\"x").str(), "MolapOutToCSV,\"\"\"x\""},
+        {StepBuilder("MolapOutToCSV").bare("").str(), "MolapOutToCSV,\"\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.made, c.expected);
+
+    StepBuilder csv("Data_OutToCsv");
+    EXPECT_TRUE(csv.pathOrAsk(unstorable, fixed));
+    EXPECT_EQ(csv.str(), "Data_OutToCsv,\"???\"");
+    StepBuilder molap("MolapOutToCSV");
+    EXPECT_TRUE(molap.pathOrAsk("/d/x.csv", variable, true));
+    EXPECT_EQ(molap.str(), "MolapOutToCSV,/d/x.csv");
+    EXPECT_FALSE(molap.pathOrAsk(unstorable, variable, true));
+    EXPECT_EQ(molap.str(), "MolapOutToCSV,/d/x.csv");
 }
 
 TEST(LaunchExcel, TellsWhenTheSpreadsheetProgramCannotStart) {

@@ -14,6 +14,7 @@
 #include "app/macro_port.h"
 #include "app/temp_room.h"
 #include "app/window_port.h"
+#include "macro/command_table.h"
 #include "platform/core/fd_io.h"
 #include "tests/support/app_harness.h"
 
@@ -52,6 +53,9 @@ public:
 
     bool isRecording() const override { return recording; }
     bool isVariable() const override { return variable; }
+    bool asksAtPlay(std::string_view command, int field) const override {
+        return AsksAtPlay(command, field);
+    }
     void record(std::string_view step) override { steps.emplace_back(step); }
     std::int32_t ReadMacroFile(const std::string& path) override {
         read.push_back(path);

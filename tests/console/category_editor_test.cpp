@@ -261,7 +261,7 @@ TEST_F(CategoryFrameTest, TypingPastTheLimitOrOutsideCp932IsRefused) {
 // The recording indicator's "可変": typed names and chosen paths are recorded as "???".
 class VariableMacro : public RecordingMacro {
 public:
-    bool isVariable() const override { return true; }
+    VariableMacro() { variable = true; }
 };
 
 TEST_F(CategoryFrameTest, VariableRecordingAsksForNamesAndPathsAtReplay) {

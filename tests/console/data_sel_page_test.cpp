@@ -19,6 +19,7 @@
 #include "console/set_tree_view.h"
 #include "platform/ui/language.h"
 #include "platform/ui/modal_runner.h"
+#include "tests/support/in_language.h"
 #include "tests/support/real_input.h"
 
 namespace zbq::test {
@@ -436,6 +437,35 @@ TEST_F(Conditions, TheEnglishDialogsKindRadiosRecordTheirChoice) {
             EXPECT_FALSE(radios);
         }
     }
+}
+
+// The list's kind column and the English dialog's kind radios speak one set of words in each
+// language: a condition read as text says what the Text radio says.
+TEST_F(Conditions, TheKindColumnSpeaksTheWordsOfTheKindRadios) {
+    app().SetSearchConditions({{1, 0, -1, "2", "", 0},
+                               {1, 0, -1, cp("女性"), "", 1},
+                               {2, 0, -1, "30", "", 2},
+                               {1, 0, -1, cp("女性"), "", -1}});
+    const auto column = [&] {
+        page->FillConditions();
+        std::vector<std::string> texts;
+        for (int row = 0; row < page->conditionList()->topLevelItemCount(); ++row)
+            texts.push_back(page->conditionList()->topLevelItem(row)->text(2).toStdString());
+        return texts;
+    };
+    EXPECT_EQ(column(), (std::vector<std::string>{"ｺｰﾄﾞ", "文字列", "数字", ""}));
+    InLanguage english("en_US");
+    ASSERT_NE(english.translator(), nullptr);
+    EXPECT_EQ(column(), (std::vector<std::string>{"Code", "Text", "Number", ""}));
+    QString codeNumber, text;
+    ui::ScopedModalHook hook(loopHook<CFilterCondDlg>([&](CFilterCondDlg& dialog) {
+        codeNumber = dialog.findChild<QRadioButton*>(QStringLiteral("codeNumber"))->text();
+        text = dialog.findChild<QRadioButton*>(QStringLiteral("text"))->text();
+        press(cancelButton(dialog));
+    }));
+    page->OnAdd();
+    EXPECT_EQ(codeNumber.toStdString(), "Code/number");
+    EXPECT_EQ(text.toStdString(), "Text");
 }
 
 // English: 性別 = 2 read as a code finds the women, as 女性 read as the code's name does; the

@@ -25,6 +25,7 @@
 #include "macro/var_cond_dlg.h"
 #include "platform/core/cp932.h"
 #include "tests/support/app_harness.h"
+#include "windows/molap_frame.h"
 
 namespace zbq::test {
 
@@ -54,6 +55,9 @@ struct MacroProgram {
     WindowFactories factories() {
         WindowFactories f;
         f.console = [this](CMainFrame& owner) { return CConsSheet::MakeHandle(h.app(), &owner); };
+        f.molapWindow = [this](CMainFrame&, const MolapParams& p) {
+            return zbq::windows::CMOLAPFrm::Make(h.app(), p);
+        };
         return f;
     }
     bool start() { return h.start({h.writeFixture()}); }

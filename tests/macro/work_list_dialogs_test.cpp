@@ -200,5 +200,39 @@ TEST_F(WorkListDialogs, EveryWindowAStepOpensIsTheListsAndTakesAClick) {
     EXPECT_EQ(p.screen.openDialog(), "");
 }
 
+// A step whose action asks for a file with the main window as the chooser's parent, as the
+// windows' exports and imports do.
+std::int32_t playChoosingFromTheMainWindow(CMacro& macro, StepFields&) {
+    ui::Chooser chooser;
+    chooser.kind = ui::ChooserKind::SaveFile;
+    (void)ui::prompts().chooseSave(macro.App().windows().mainWindow(), chooser);
+    return 1;
+}
+
+TEST_F(WorkListDialogs, AChooserAStepOpensOverTheMainWindowIsTheLists) {
+    p.macro.RegisterPlayer("OpenLogTab", playChoosingFromTheMainWindow);
+    p.macro.AddMacro("chooser", "", {"OpenLogTab"});
+    const std::vector<Met> met = stepThrough();
+    EXPECT_EQ(met, (std::vector<Met>{{"chooser", true}, {"マクロの実行が完了しました。", true}}));
+}
+
+// A dialog a step left open, which the list took while it ran, goes back to the window that
+// owned it before once the list has closed.
+TEST_F(WorkListDialogs, AWindowTheListTookGoesBackToItsOwnerWhenTheListCloses) {
+    p.macro.AddMacro("filter", "", {"DispAddFilterDialog"});
+    const std::vector<Met> met = stepThrough();
+    ASSERT_FALSE(met.empty());
+    EXPECT_EQ(met.front(), (Met{"マクロの実行が完了しました。", true}));
+    CFilterCondDlg* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* filter = qobject_cast<CFilterCondDlg*>(top); filter && filter->isVisible())
+            dialog = filter;
+    ASSERT_NE(dialog, nullptr) << "the step's dialog stays open after the run";
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    QWidget* owner = dialog->parentWidget()->window();
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), owner->windowHandle());
+    dialog->close();
+}
+
 }  // namespace
 }  // namespace zbq::test

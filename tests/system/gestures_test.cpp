@@ -54,6 +54,7 @@
 #include "app/excel_read_dlg.h"
 #include "app/item_edit_dlg.h"
 #include "app/main_frame.h"
+#include "app/step_text.h"
 #include "console/category_form_view.h"
 #include "console/category_frame.h"
 #include "console/category_list_view.h"
@@ -68,6 +69,7 @@
 #include "console/sys_page.h"
 #include "console/up_down_edit.h"
 #include "macro/cmacro.h"
+#include "macro/command_table.h"
 #include "macro/macro_dialogs.h"
 #include "macro/macro_menu_dlg.h"
 #include "platform/core/cp932.h"
@@ -1104,6 +1106,16 @@ bool prepare(World& w, const std::string& section) {
 }
 
 // The steps recorded since the last check against a row's, then forgotten.
+// A step's fields as a player receives them, with "???" in every field the command table says is
+// asked for when the step plays: what a gesture records under 可変.
+std::vector<std::string> underVariable(const std::string& step) {
+    std::vector<std::string> fields;
+    SplitStepText(step, ',', fields);
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        if (AsksAtPlay(fields[0], static_cast<int>(i))) fields[i] = "???";
+    return fields;
+}
+
 void check(World& w, const Row& row, std::set<std::string>& covered) {
     std::vector<std::string> recorded;
     for (const std::string& step : takeSteps(w)) {
@@ -1113,6 +1125,21 @@ void check(World& w, const Row& row, std::set<std::string>& covered) {
     std::vector<std::string> expected;
     for (const std::string& step : row.steps)
         expected.push_back(replaceAll(replaceAll(step, "<out>", w.out.path()), "\\t", "\t"));
+    // Under 可変 a step differs from its 固定 form exactly in the fields its player asks for,
+    // which hold "???": a recorder that writes "???" where nothing asks would stop the replay.
+    if (w.macro.variable) {
+        std::vector<std::vector<std::string>> got, want;
+        for (const std::string& step : recorded) {
+            got.emplace_back();
+            SplitStepText(step, ',', got.back());
+        }
+        for (const std::string& step : expected)
+            want.push_back(underVariable(step));
+        EXPECT_EQ(got, want) << "gestures.tsv:" << row.line << " " << row.command << " under 可変";
+        for (const std::string& step : recorded)
+            covered.insert(commandOf(step));
+        return;
+    }
     const std::vector<std::string> messages = w.h.prompts().messageTexts();
     EXPECT_EQ(recorded, expected) << "gestures.tsv:" << row.line << " " << row.command
                                   << (messages.empty() ? "" : ", the last message: ")
@@ -1245,9 +1272,10 @@ struct SectionRun {
 
 // The section's rows, one after the other, each checked against the steps it recorded; with a
 // `run`, what each top-level row left.
-void playSection(const Section& section, std::set<std::string>& covered,
-                 SectionRun* run = nullptr) {
-    SCOPED_TRACE("section " + section.name + (section.english ? " under English" : ""));
+void playSection(const Section& section, std::set<std::string>& covered, SectionRun* run = nullptr,
+                 bool variable = false) {
+    SCOPED_TRACE("section " + section.name + (section.english ? " under English" : "") +
+                 (variable ? " under 可変" : ""));
     std::optional<InLanguage> english;
     if (section.english) {
         english.emplace("en_US");
@@ -1267,6 +1295,7 @@ void playSection(const Section& section, std::set<std::string>& covered,
     }
     ASSERT_TRUE(prepare(w, section.name)) << section.name;
     w.macro.steps.clear();
+    w.macro.variable = variable;
     for (std::size_t next = 0; next < section.rows.size();) {
         const int line = section.rows[next].line;
         playRow(w, section.rows, next, covered);
@@ -1367,6 +1396,15 @@ TEST(Gestures, EachRecordsItsStepsAndTogetherEveryRecordedCommand) {
     EXPECT_EQ(unrecorded, golden);
     for (const std::string& name : covered)
         EXPECT_TRUE(commands.contains(name)) << "recorded a step of no command: " << name;
+}
+
+// Every gesture again with the recording indicator's 可変 chosen: each records "???" in exactly
+// the fields whose "???" its player asks for when the step plays, and nowhere else.
+TEST(Gestures, UnderVariableRecordQuestionsOnlyWhereTheirPlayersAsk) {
+    std::set<std::string> covered;
+    for (const Section& section : gestureTable())
+        playSection(section, covered, nullptr, true);
+    EXPECT_GE(covered.size(), 200u);
 }
 
 // What the English layout's controls record plays back under Japanese to the same state,

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTreeWidget>
 
 #include <fstream>
 #include <sstream>
@@ -15,10 +16,12 @@
 #include "app/main_frame.h"
 #include "app/step_text.h"
 #include "console/cons_sheet.h"
+#include "console/sys_page.h"
 #include "macro/cmacro.h"
 #include "platform/core/cp932.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/desktop_opener.h"
+#include "platform/ui/qt_cp932.h"
 #include "tests/platform_workbook/workbook_test_support.h"
 #include "tests/support/app_harness.h"
 #include "tests/windows/console_screen.h"
@@ -117,7 +120,25 @@ TEST(CrossWindow, FitsAgainAfterTheToggleAndASortWhichKeepTheDecimals) {
     w->resize(60, 40);
     EXPECT_EQ(s.h.app().RefreshCrossView(), 0);
     EXPECT_EQ(w->size(), fitted()) << "after a rebuild";
-    EXPECT_EQ(m.decimals(), 0) << "a new table starts from the preset";
+    EXPECT_EQ(m.decimals(), 2) << "a rebuild keeps the places the user chose";
+}
+
+// A second cross tab retitles the window, and the console's window list says what the window
+// says.
+TEST(CrossWindow, TheWindowListFollowsARetitledWindow) {
+    CrossScreen s;
+    ASSERT_TRUE(s.show(2));
+    CCrossFrm* w = s.window();
+    const CSysPage& sys = *qobject_cast<CConsSheet*>(s.frame.console())->SysPage();
+    const int row = sys.Windows().find(w);
+    ASSERT_GE(row, 0);
+    const QString first = w->windowTitle();
+    ASSERT_TRUE(s.show(0));
+    ASSERT_EQ(s.window(), w);
+    ASSERT_NE(w->windowTitle(), first);
+    EXPECT_EQ(sys.Windows().find(w), row);
+    EXPECT_EQ(sys.Windows().row(row).title, ui::toCp932(w->windowTitle()).value());
+    EXPECT_EQ(sys.listView()->topLevelItem(row)->text(0), w->windowTitle());
 }
 
 TEST(CrossWindow, RecordsItsOwnCloseAndStatesButNotTheListsClose) {

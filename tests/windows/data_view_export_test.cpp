@@ -76,16 +76,22 @@ TEST_F(DataViewExportTest, BlankTextAndCodeCellsGoOutEmpty) {
     EXPECT_EQ(clipboard.text(), cp932::literal("\t男性\r\nx\t\r\n"));
 }
 
-TEST_F(DataViewExportTest, WithoutASelectionNothingIsCopiedOrWritten) {
+// Nothing selected: each copy and export says so, asks for no file, and writes and records
+// nothing.
+TEST_F(DataViewExportTest, WithoutASelectionNothingIsCopiedOrWrittenAndTheUserIsTold) {
     openSmall();
     model->SetSelStart(0, 99);  // clears the selection
     model->Copy();
     model->OutToCsv(harness.file("out.csv"));
+    model->OutToCsvWithHead({});
     model->OutToExcel();
     EXPECT_EQ(clipboard.puts(), 0);
     EXPECT_FALSE(std::filesystem::exists(harness.file("out.csv")));
+    EXPECT_TRUE(harness.prompts().choosers().empty());
     EXPECT_TRUE(opener.opened().empty());
     EXPECT_TRUE(macro.steps.empty());
+    EXPECT_EQ(harness.prompts().messageTexts(),
+              std::vector<std::string>(4, "セルが選択されていません。"));
 }
 
 TEST_F(DataViewExportTest, AStepsPathChoosesTheFormByItsSuffix) {

@@ -171,6 +171,29 @@ TEST_F(DataViewWidgetTest, CodesAreOfferedForCodeColumnsOnly) {
     }
 }
 
+// The menu a right-click on the corner opens, with nothing selected: every copy and export says
+// that nothing is selected, asks for no file and writes nothing.
+TEST_F(DataViewWidgetTest, TheCornersCopiesAndExportsSayThatNothingIsSelected) {
+    ASSERT_EQ(view->model().GetSelStart(), (Cell{-1, -1}));
+    for (const std::int32_t command :
+         {CKWView::kCopyWithHead, CKWView::kCopy, CKWView::kCsvWithHead, CKWView::kCsv,
+          CKWView::kExcelWithHead, CKWView::kExcel}) {
+        SCOPED_TRACE(command);
+        harness.prompts().clear();
+        const std::unique_ptr<QMenu> menu = view->BuildMenu(GridRole::ColumnHeader, -1);
+        const QList<QAction*> actions = menu->findChildren<QAction*>();
+        const auto entry = std::find_if(actions.begin(), actions.end(), [command](QAction* a) {
+            return a->data().toInt() == command;
+        });
+        ASSERT_NE(entry, actions.end());
+        (*entry)->trigger();
+        EXPECT_EQ(harness.prompts().messageTexts(),
+                  std::vector<std::string>{"セルが選択されていません。"});
+        EXPECT_TRUE(harness.prompts().choosers().empty());
+    }
+    EXPECT_TRUE(macro.steps.empty());
+}
+
 TEST_F(DataViewWidgetTest, KeysAndTheWheelGoThroughTheModel) {
     view->model().ShowRecord(0, 0);
     QTest::keyClick(view->grid().list(), Qt::Key_Tab);

@@ -70,6 +70,9 @@ TEST_F(Copying, NoSelectionCopiesAndRecordsNothingAndAHeldClipboardIsRecordedAll
     EXPECT_EQ(grid.reads(), 0);
     EXPECT_TRUE(prompts.choosers().empty());
     EXPECT_TRUE(macro.steps.empty());
+    // Each says that nothing is selected, before any chooser.
+    EXPECT_EQ(messages(), std::vector<std::string>(3, "セルが選択されていません。"));
+    prompts.clear();
     // The text was built: its step stands, as a replay copies again.
     clipboard.setAvailable(false);
     EXPECT_EQ(exporter.copy(all(grid), StepBuilder("Data_Copy")), 0);

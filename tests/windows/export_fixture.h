@@ -18,11 +18,7 @@
 namespace zbq::test {
 
 // A recording port whose 可変 can be switched on.
-class VariableMacro : public RecordingMacro {
-public:
-    bool variable = false;
-    bool isVariable() const override { return variable; }
-};
+using VariableMacro = RecordingMacro;
 
 class ExportTest : public ::testing::Test {
 protected:

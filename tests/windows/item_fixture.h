@@ -16,11 +16,7 @@
 
 namespace zbq::test {
 
-class ItemMacro : public RecordingMacro {
-public:
-    bool variable = false;
-    bool isVariable() const override { return variable; }
-};
+using ItemMacro = RecordingMacro;
 
 class LoggingWindows : public WindowPort {
 public:

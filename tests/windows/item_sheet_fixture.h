@@ -14,11 +14,7 @@
 
 namespace zbq::test {
 
-class ItemSheetMacro : public RecordingMacro {
-public:
-    bool variable = false;
-    bool isVariable() const override { return variable; }
-};
+using ItemSheetMacro = RecordingMacro;
 
 class ItemSheetTest : public ::testing::Test {
 protected:

@@ -67,8 +67,42 @@ TEST_F(MolapCommandsTest, copyAndTextFilesWriteTheGridWithLineFeeds) {
     }
     std::vector<std::string> steps = {"MolapCopy"};
     for (const Case& c : cases)
-        steps.push_back("MolapOutToCSV,\"" + harness.file(c.name) + "\"");
+        steps.push_back("MolapOutToCSV," + harness.file(c.name));
     EXPECT_EQ(macro.steps, steps);
+    EXPECT_TRUE(harness.prompts().messages().empty());
+}
+
+// The step holds the path it was given, bare, under 可変 too: its player asks for nothing. A
+// path with a comma is quoted so that it splits back whole. A path a macro file cannot hold
+// would make a step that does not replay: while recording it is refused before anything is
+// written, and written as ever when nothing records.
+TEST_F(MolapCommandsTest, theCsvStepHoldsItsPathAndRefusesOneAMacroCannotHold) {
+    ASSERT_EQ(frame.ShowMolapWindow(params()), 1);
+    macro.steps.clear();
+    macro.variable = true;
+    const std::string plain = harness.file("v.csv"), comma = harness.file("a,b.csv");
+    ASSERT_EQ(window()->WriteCsvFile(plain), 1);
+    ASSERT_EQ(window()->WriteCsvFile(comma), 1);
+    EXPECT_EQ(macro.steps, (std::vector<std::string>{"MolapOutToCSV," + plain,
+                                                     "MolapOutToCSV,\"" + comma + "\""}));
+
+    macro.steps.clear();
+    const std::string snowman = harness.file("雪☃.csv");  // CP932 has no snowman
+    for (const bool variable : {true, false}) {
+        macro.variable = variable;
+        harness.prompts().clear();
+        EXPECT_EQ(window()->WriteCsvFile(snowman), 0);
+        EXPECT_EQ(harness.prompts().messageTexts(),
+                  std::vector<std::string>{
+                      "このファイル名はマクロに記録できません。別の名前で書き出して下さい。\n[" +
+                      snowman + "]"});
+        EXPECT_FALSE(std::filesystem::exists(snowman));
+    }
+    EXPECT_TRUE(macro.steps.empty());
+    macro.recording = false;
+    harness.prompts().clear();
+    EXPECT_EQ(window()->WriteCsvFile(snowman), 1);
+    EXPECT_TRUE(std::filesystem::exists(snowman));
     EXPECT_TRUE(harness.prompts().messages().empty());
 }
 

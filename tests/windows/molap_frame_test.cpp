@@ -131,6 +131,28 @@ TEST_F(MolapFrameTest, anotherExecuteReplacesTheWindowAndItsTableStays) {
     EXPECT_TRUE(messages().empty());
 }
 
+// The window keeps the place and size the user gave it: another "実行" replaces it at the same
+// rectangle, and a drill-through's rebuild does not fit it to the smaller table. Only the first
+// window fits itself to its table.
+TEST_F(MolapFrameTest, theUsersPlaceAndSizeSurviveAnotherExecuteAndADrillThrough) {
+    ASSERT_EQ(frame.ShowMolapWindow(params()), 1);
+    const QRect fitted = window()->geometry();
+    EXPECT_NE(fitted.size(), QSize(200, 50)) << "the first window fits its table";
+    const QRect chosen(fitted.topLeft() + QPoint(40, 30), fitted.size() + QSize(200, 150));
+    window()->setGeometry(chosen);
+    ASSERT_EQ(frame.ShowMolapWindow(params()), 1);
+    settle();
+    EXPECT_EQ(window()->geometry(), chosen);
+
+    const CMOLAPView& v = window()->view();
+    ASSERT_TRUE(window()->view().SelectCell(v.layout().fixedRows(), v.layout().fixedColumns()));
+    ASSERT_EQ(window()->DrillThrough(), 1) << ::testing::PrintToString(messages());
+    settle();
+    ASSERT_LT(harness.app().KWgetDataCount(), 12);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->geometry(), chosen);
+}
+
 TEST_F(MolapFrameTest, aWorkerThatCannotStartFailsItsStage) {
     const char* texts[] = {"集計に失敗しました。処理を中止します。[1]",
                            "集計に作成に失敗しました。処理を中止します。[2]"};

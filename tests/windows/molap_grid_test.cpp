@@ -75,8 +75,9 @@ TEST_F(MolapGridTest, rowsAndColumnsAreSizedInTwipsByTheScreensDpi) {
         EXPECT_EQ(window()->ExecuteMolap(), 0);
     }
 
-    // A long table of a few columns: the width as the twips give it, the height capped with
-    // room for the vertical scroll bar.
+    // A long table of a few columns, in a new window (one open would give it its size): the width
+    // as the twips give it, the height capped with room for the vertical scroll bar.
+    frame.CloseMolapWindow();
     MolapParams tall;
     tall.xItems = {1};
     tall.yItems = {2, 6};
