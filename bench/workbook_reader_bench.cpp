@@ -535,9 +535,9 @@ const std::string& xlsPath(int rows) {
     return paths[rows] = p;
 }
 
-// Opening the workbook, the sheet and every row read into cells, as the import reads it.
-void BM_XlsReadWhole(benchmark::State& state) {
-    const std::string& path = xlsPath(static_cast<int>(state.range(0)));
+// Opening the workbook, the sheet and every row read into cells, as the import reads it; the
+// count of valued cells goes beside the time.
+void readFirstSheetWhole(benchmark::State& state, const std::string& path) {
     std::size_t cells = 0;
     for (auto _ : state) {
         ReadFailure failure;
@@ -558,6 +558,12 @@ void BM_XlsReadWhole(benchmark::State& state) {
         benchmark::DoNotOptimize(cells);
     }
     state.counters["cells"] = static_cast<double>(cells);
+}
+
+// A .xls workbook of N rows read whole.
+void BM_XlsReadWhole(benchmark::State& state) {
+    const std::string& path = xlsPath(static_cast<int>(state.range(0)));
+    readFirstSheetWhole(state, path);
 }
 BENCHMARK(BM_XlsReadWhole)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond);
 
@@ -597,26 +603,7 @@ const std::string& mergedPath(int rows, bool xlsx) {
 
 void BM_MergedRowsReadWhole(benchmark::State& state) {
     const std::string& path = mergedPath(static_cast<int>(state.range(0)), state.range(1) != 0);
-    std::size_t cells = 0;
-    for (auto _ : state) {
-        ReadFailure failure;
-        auto book = WorkbookReader::open(path, ReadStage::ListSheets, &failure);
-        if (!book) std::abort();
-        auto sheet = book->openSheet(0, ReadStage::ReadData, &failure);
-        if (!sheet) std::abort();
-        cells = 0;
-        if (!sheet->readRows(
-                1, 1048576, ReadStage::ReadData,
-                [&](const RangeRow& row) {
-                    for (const ReadCell& c : row.cells)
-                        cells += c.kind != CellKind::Empty;
-                    return true;
-                },
-                &failure))
-            std::abort();
-        benchmark::DoNotOptimize(cells);
-    }
-    state.counters["cells"] = static_cast<double>(cells);
+    readFirstSheetWhole(state, path);
 }
 BENCHMARK(BM_MergedRowsReadWhole)
     ->ArgNames({"rows", "xlsx"})
