@@ -529,7 +529,7 @@ TEST(XlsReader, RefusesDamageInsteadOfReadingShort) {
                 : c.error == ReadError::TooOld
                     ? "\n" + literal("ブックの形式が古すぎるため読み込めません。")
                     : "";
-            EXPECT_EQ(readFailureMessage(failure, "d.xls"),
+            EXPECT_EQ(readFailureMessage(failure),
                       literal("Excelのシート名の取得に失敗しました。処理を中止します。") + why);
             continue;
         }
@@ -708,7 +708,7 @@ TEST(XlsReader, SaysThatAWorkbookHoldsNoSheet) {
         EXPECT_EQ(WorkbookReader::open(path, ReadStage::ListSheets, &failure), nullptr);
         EXPECT_EQ(failure.error, ReadError::NoSheet);
         EXPECT_NE(failure.detail.find("holds no sheet"), std::string::npos) << failure.detail;
-        EXPECT_EQ(readFailureMessage(failure, "n.xls"),
+        EXPECT_EQ(readFailureMessage(failure),
                   literal("Excelのシート名の取得に失敗しました。処理を中止します。\n"
                           "ブックにワークシートがありません。"));
     }
