@@ -584,11 +584,8 @@ ExcelReadModel::Outcome ExcelReadModel::copySheets(const std::vector<ImportItem>
         }
         if (noRoom) return refuseNoRoom(output, *noRoom);
         if (overBudget) {
-            failure = {wb::ReadStage::ReadData,
-                       wb::ReadError::TooLarge,
-                       "more than the workbooks can hold",
-                       {},
-                       {}};
+            failure = {wb::ReadStage::ReadData, wb::ReadError::TooLarge,
+                       "more than the workbooks can hold"};
             failShown(shownFailure(failure));
             return Outcome::Cancelled;
         }

@@ -46,7 +46,7 @@ inline void check(bool ok) {
 inline void checkRefusal(const workbook::ReadFailure& failure, workbook::ReadStage stage) {
     check(failure.error != workbook::ReadError::None);
     check(failure.stage == stage);
-    check(!workbook::readFailureMessage(failure, "book.xlsx").empty());
+    check(!workbook::readFailureMessage(failure).empty());
 }
 
 // Opens the workbook and reads every sheet through, as the import does.

@@ -29,10 +29,8 @@ void pumpWhileReading() {
     if (readingPump) readingPump();
 }
 
-bool fail(ReadFailure* failure, ReadStage stage, ReadError error, std::string detail,
-          std::string sheet, std::string cell) {
-    if (failure)
-        *failure = ReadFailure{stage, error, std::move(detail), std::move(sheet), std::move(cell)};
+bool fail(ReadFailure* failure, ReadStage stage, ReadError error, std::string detail) {
+    if (failure) *failure = ReadFailure{stage, error, std::move(detail)};
     return false;
 }
 
@@ -44,12 +42,12 @@ std::string cp932Lossy(std::string_view utf8) {
 
 namespace {
 
-std::string stageMessage(const ReadFailure& failure, const std::string& fileName);
+std::string stageMessage(ReadStage stage);
 
 }  // namespace
 
-std::string readFailureMessage(const ReadFailure& failure, const std::string& fileName) {
-    std::string message = stageMessage(failure, fileName);
+std::string readFailureMessage(const ReadFailure& failure) {
+    std::string message = stageMessage(failure.stage);
     if (failure.error == ReadError::Encrypted)
         message += "\n" + cp932::literal("パスワードで保護されたブックは読み込めません。");
     else if (failure.error == ReadError::TooOld)
@@ -61,12 +59,8 @@ std::string readFailureMessage(const ReadFailure& failure, const std::string& fi
 
 namespace {
 
-std::string stageMessage(const ReadFailure& failure, const std::string& fileName) {
-    if (failure.error == ReadError::NotCp932) {
-        return cp932::literal("シフトJISで表せない文字が含まれています。[") + fileName + " : " +
-               failure.sheet + " : " + failure.cell + "]";
-    }
-    switch (failure.stage) {
+std::string stageMessage(ReadStage stage) {
+    switch (stage) {
         case ReadStage::ListSheets:
             return cp932::literal("Excelのシート名の取得に失敗しました。処理を中止します。");
         case ReadStage::ReadItems:

@@ -40,7 +40,6 @@ enum class ReadError {
     Damaged,      // truncated, bad XML, a part missing, cells out of order or out of range
     TooLarge,     // a part held whole over zip_package.h's limits
     Encrypted,    // password-protected (a .xls: encrypted, FILEPASS)
-    NotCp932,     // a name or cell text CP932 cannot hold (sheet and cell say where)
     NoSuchSheet,  // a sheet index past the list
 };
 
@@ -48,15 +47,11 @@ struct ReadFailure {
     ReadStage stage = ReadStage::ListSheets;
     ReadError error = ReadError::None;
     std::string detail;  // for the log: what exactly was wrong (UTF-8)
-    std::string sheet;   // CP932; where a text could not be held, else ""
-    std::string cell;    // "C12"; where a text could not be held, else ""
 };
 
-// The system's message for a failure (CP932): the stage's own message (and for Encrypted,
-// TooOld and NoSheet a second line that says why), or for NotCp932
-// "シフトJISで表せない文字が含まれています。[file : sheet : cell]" with `fileName` as given
-// (CP932).
-std::string readFailureMessage(const ReadFailure& failure, const std::string& fileName);
+// The system's message for a failure (CP932): the stage's own message, and for Encrypted, TooOld
+// and NoSheet a second line that says why.
+std::string readFailureMessage(const ReadFailure& failure);
 
 // Called now and then while a long reading goes on (a large part inflated and scanned, the
 // rows of a large .xls sheet), on the thread that reads, so that a program with windows keeps

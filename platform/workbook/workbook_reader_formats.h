@@ -86,8 +86,7 @@ private:
 };
 
 // Sets `failure` (when given) and returns false, so that a failing step reads `return fail(...)`.
-bool fail(ReadFailure* failure, ReadStage stage, ReadError error, std::string detail,
-          std::string sheet = {}, std::string cell = {});
+bool fail(ReadFailure* failure, ReadStage stage, ReadError error, std::string detail);
 
 // UTF-8 as CP932 where it can be held, each character CP932 lacks shown as '?': for texts that
 // only label things (format codes, the sheet named in a message).

@@ -5,7 +5,8 @@
 // or hostile file is refused, never read out of bounds: there is no foreign parser left to keep
 // in a child process, and reading here spares the copy of every cell through a pipe. The stream
 // is held whole (never larger than the file, itself bounded by WorkbookReader::kMaxFileSize); a
-// cell costs a few bytes of the sheet's cell list and its shared text is kept once.
+// cell costs a few bytes of the sheet's cell list, and the shared strings take no more room
+// than their table does in the stream.
 #include "platform/workbook/workbook_reader_xls.h"
 
 #include <gsf/gsf-infile-msole.h>
@@ -285,6 +286,7 @@ public:
     };
     iterator begin() const { return iterator(s_, begin_); }
     iterator end() const { return iterator(s_, end_); }
+    std::size_t endOffset() const { return end_; }
 
 private:
     std::string_view s_;
@@ -389,8 +391,22 @@ bool continuedText(UnicodeText& text, std::string_view first, bool wide, const C
 // which the characters of a text that cross into the next record start there with a flag byte.
 class SstReader {
 public:
-    SstReader(std::string_view first, const Continues& more)
-        : piece_(first), next_(more.begin()), end_(more.end()) {}
+    // Reading from a place in the table: the record whose data holds it (its header's offset in
+    // `stream`), the byte within that data, and where the table's CONTINUE records end.
+    SstReader(std::string_view stream, std::size_t record, std::size_t at, std::size_t end)
+        : piece_(stream.substr(record + 4, u16(stream, record + 2))),
+          next_(stream, record + 4 + piece_.size()),
+          end_(stream, end),
+          at_(at) {}
+    // Where the next byte stands: its record's header in `stream`, and the byte within its data.
+    std::size_t record(std::string_view stream) const {
+        return static_cast<std::size_t>(piece_.data() - stream.data()) - 4;
+    }
+    std::size_t within() const { return at_; }
+    // How far into `stream` the bytes read reach.
+    std::size_t reached(std::string_view stream) const {
+        return static_cast<std::size_t>(piece_.data() - stream.data()) + at_;
+    }
     bool byte(unsigned char& b) {
         while (at_ == piece_.size())
             if (!nextPiece()) return false;
@@ -446,6 +462,20 @@ private:
     Continues::iterator next_, end_;
     std::size_t at_ = 0;
 };
+
+// The next string of a shared string table as UTF-8: its count, flags, the rich-text runs and
+// phonetic data they announce, its characters. False where the table ends inside it.
+bool sharedString(SstReader& in, std::string& utf8) {
+    uint32_t count = 0, flags = 0, runs = 0, phonetic = 0;
+    if (!in.number(count, 2) || !in.number(flags, 1) || ((flags & 0x08) && !in.number(runs, 2)) ||
+        ((flags & 0x04) && !in.number(phonetic, 4)))
+        return false;
+    UnicodeText text(count);
+    if (!in.chars(text, (flags & 1) != 0) || !in.skip(std::size_t{runs} * 4 + phonetic))
+        return false;
+    utf8 = text.finish();
+    return true;
+}
 
 // A cell that holds a value, as the sheet's pass found it.
 enum class XlsValue : uint8_t { Number, Shared, Text, Boolean, Error };
@@ -518,17 +548,38 @@ public:
     const CellFormat& format(uint16_t xf) const {
         return xf < xfFormats_.size() ? formats_[xfFormats_[xf]] : general_;
     }
-    std::size_t sharedCount() const { return sharedEnds_.size(); }
-    // The shared string in CP932, a "?" for each character CP932 lacks.
-    std::string_view shared(uint32_t i) const {
-        const uint32_t begin = i == 0 ? 0 : sharedEnds_[i - 1];
-        return std::string_view(sharedBytes_).substr(begin, sharedEnds_[i] - begin);
+    std::size_t sharedCount() const { return sharedCount_; }
+    // Shared string `i` (below sharedCount()) into `out` in CP932, a "?" for each character CP932
+    // lacks, and whether there was any.
+    // Kept out of the cell's path, so that the reading of every other record stays as lean.
+    [[gnu::noinline]] void shared(uint32_t i, std::string& out, bool& replaced) const {
+        const uint32_t block = i / kSharedBlock;
+        uint32_t k = i;
+        while (sharedWithin_[k] == kFar && k % kSharedBlock != 0)
+            --k;
+        std::size_t at = sharedBlocks_[block] + sharedWithin_[k];
+        uint32_t head = 0;
+        for (;; ++k) {
+            head = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto b = static_cast<unsigned char>(sharedBytes_[at++]);
+                head |= static_cast<uint32_t>(b & 0x7F) << shift;
+                if (b < 0x80) break;
+            }
+            if (k == i) break;
+            at += head >> 2;
+        }
+        if ((head & 1) != 0) return sharedAgain(i, out, replaced);
+        replaced = (head & 2) != 0;
+        out.assign(sharedBytes_, at, head >> 2);
     }
-    bool sharedReplaced(uint32_t i) const { return sharedReplaced_[i]; }
 
 private:
-    bool readShared(std::string_view first, const Continues& more, ReadStage stage,
+    bool readShared(std::size_t record, const Continues& more, ReadStage stage,
                     ReadFailure* failure);
+    // A string read again from the table, where it was not kept.
+    [[gnu::cold, gnu::noinline]] void sharedAgain(uint32_t i, std::string& out,
+                                                  bool& replaced) const;
     bool damaged(ReadStage stage, ReadFailure* failure, const std::string& why) const {
         return fail(failure, stage, ReadError::Damaged, name_ + ": " + why);
     }
@@ -541,9 +592,23 @@ private:
     CellFormat general_;
     std::vector<CellFormat> formats_;
     std::vector<uint32_t> xfFormats_;  // each XF's index into formats_
-    std::string sharedBytes_;          // CP932, back to back
-    std::vector<uint32_t> sharedEnds_;
-    std::vector<bool> sharedReplaced_;
+    // The shared strings, held in no more room than their table takes in the stream: each one a
+    // head (a base-128 number, low group first: its length << 2, 2 where a character was
+    // replaced, 1 where the string is read again from the table when asked for) and its CP932
+    // bytes, back to back. A string whose CP932 form would outgrow its share of the table (one
+    // byte characters that CP932 writes in two) is read again instead. Every kSharedBlock
+    // strings, where the first one's head stands and where its entry in the table starts; for
+    // each string, how far after its block's first head its own stands (255: that far or more),
+    // so that a cell finds its string without walking the heads before it.
+    static constexpr uint32_t kSharedBlock = 16;
+    static constexpr uint8_t kFar = 255;
+    std::string sharedBytes_;
+    std::vector<uint32_t> sharedBlocks_;
+    std::vector<uint8_t> sharedWithin_;
+    std::vector<uint32_t> sharedRecords_;  // the record holding the entry's first byte
+    std::vector<uint16_t> sharedPlaces_;   // and the byte within its data
+    std::size_t sharedCount_ = 0;
+    std::size_t sharedEnd_ = 0;  // where the table's CONTINUE records end
 };
 
 // The text of a BIFF5 string (a count of `countBytes` bytes, then the bytes) at `at`, or of a
@@ -614,7 +679,7 @@ bool XlsWorkbook::list(ReadStage stage, ReadFailure* failure) {
     std::vector<std::pair<uint16_t, std::string_view>> formatRecords;
     std::size_t formatBytes = 0;
     std::vector<uint16_t> xfFormatIds;
-    std::optional<std::pair<std::string_view, Continues>> sst;
+    std::optional<std::pair<std::size_t, Continues>> sst;  // the SST record and its CONTINUEs
     PumpTicker ticker;
     for (;;) {
         const Records::Next got = records.next(r);
@@ -654,7 +719,7 @@ bool XlsWorkbook::list(ReadStage stage, ReadFailure* failure) {
                 formatRecords.emplace_back(u16(r.data, 0), r.data);
                 break;
             case kSst:
-                if (biff8_ && !sst) sst.emplace(r.data, records.continues());
+                if (biff8_ && !sst) sst.emplace(r.offset, records.continues());
                 break;
             default:
                 break;
@@ -733,38 +798,71 @@ bool XlsWorkbook::list(ReadStage stage, ReadFailure* failure) {
     return true;
 }
 
-bool XlsWorkbook::readShared(std::string_view first, const Continues& more, ReadStage stage,
+bool XlsWorkbook::readShared(std::size_t record, const Continues& more, ReadStage stage,
                              ReadFailure* failure) {
-    SstReader in(first, more);
+    const std::string_view stream = stream_;
+    SstReader in(stream, record, 0, more.endOffset());
+    sharedEnd_ = more.endOffset();
     uint32_t total = 0, unique = 0;
     if (!in.number(total, 4) || !in.number(unique, 4))
         return damaged(stage, failure, "a shared string table cut short");
-    std::size_t bytes = first.size();
-    for (std::string_view p : more)
-        bytes += p.size();
     // Each string takes at least three bytes of the table. Some writers' count says more
     // strings than the table holds: those there are read, and a cell naming one past them is
     // refused as damage.
-    const auto held = static_cast<uint32_t>(std::min<std::size_t>(unique, bytes / 3));
-    sharedEnds_.reserve(held);
-    sharedReplaced_.reserve(held);
+    const std::size_t tableBytes = sharedEnd_ - record;
+    const auto held = static_cast<uint32_t>(std::min<std::size_t>(unique, tableBytes / 3));
+    const std::size_t blocks = (std::size_t{held} + kSharedBlock - 1) / kSharedBlock;
+    constexpr std::size_t kBlockBytes = sizeof(uint32_t) * 2 + sizeof(uint16_t);
+    const std::size_t indexBytes = blocks * kBlockBytes + held;
+    sharedWithin_.reserve(held);
+    sharedBlocks_.reserve(blocks);
+    sharedRecords_.reserve(blocks);
+    sharedPlaces_.reserve(blocks);
+    // The strings' room, taken at once and touched only as it fills: the table's size less its
+    // index, which even a table of one-byte heads alone cannot outgrow.
+    const std::size_t room = tableBytes - std::min(tableBytes, indexBytes);
+    sharedBytes_.reserve(room);
     PumpTicker ticker;
+    std::string utf8;
     for (uint32_t i = 0; i < unique && !in.atEnd(); ++i) {
-        uint32_t count = 0, flags = 0, runs = 0, phonetic = 0;
-        ticker.tick(8);
-        if (!in.number(count, 2) || !in.number(flags, 1) ||
-            ((flags & 0x08) && !in.number(runs, 2)) || ((flags & 0x04) && !in.number(phonetic, 4)))
-            return damaged(stage, failure, "a shared string cut short");
-        UnicodeText text(count);
-        if (!in.chars(text, (flags & 1) != 0) || !in.skip(std::size_t{runs} * 4 + phonetic))
-            return damaged(stage, failure, "a shared string cut short");
-        ticker.tick(count);
+        if (i % kSharedBlock == 0) {
+            sharedBlocks_.push_back(static_cast<uint32_t>(sharedBytes_.size()));
+            sharedRecords_.push_back(static_cast<uint32_t>(in.record(stream)));
+            sharedPlaces_.push_back(static_cast<uint16_t>(in.within()));
+        }
+        sharedWithin_.push_back(static_cast<uint8_t>(
+            std::min<std::size_t>(sharedBytes_.size() - sharedBlocks_.back(), kFar)));
+        if (!sharedString(in, utf8)) return damaged(stage, failure, "a shared string cut short");
+        ticker.tick(8 + utf8.size());
         bool replaced = false;
-        sharedBytes_ += cp932::fromUtf8Replacing(text.finish(), &replaced);
-        sharedReplaced_.push_back(replaced);
-        sharedEnds_.push_back(static_cast<uint32_t>(sharedBytes_.size()));
+        const std::string cp932 = cp932::fromUtf8Replacing(utf8, &replaced);
+        // Each string keeps to its share: the table read so far, less the index kept of it.
+        const std::size_t read = in.reached(stream) - record;
+        const std::size_t share =
+            read - std::min(read, sharedBlocks_.size() * kBlockBytes + sharedWithin_.size());
+        uint32_t head = static_cast<uint32_t>(cp932.size()) << 2 | (replaced ? 2u : 0u);
+        const std::size_t headBytes = head < 0x80 ? 1 : head < 0x4000 ? 2 : 3;
+        const std::size_t after = sharedBytes_.size() + headBytes + cp932.size();
+        const bool kept = after <= share && after <= room;
+        if (!kept) head = 1;
+        for (; head >= 0x80; head >>= 7)
+            sharedBytes_ += static_cast<char>((head & 0x7F) | 0x80);
+        sharedBytes_ += static_cast<char>(head);
+        if (kept) sharedBytes_ += cp932;
+        ++sharedCount_;
     }
     return true;
+}
+
+void XlsWorkbook::sharedAgain(uint32_t i, std::string& out, bool& replaced) const {
+    const uint32_t block = i / kSharedBlock;
+    // Read again from the table, walked from its block's first string: the table was read
+    // whole when the workbook was opened, so every string up to this one is there.
+    SstReader in(stream_, sharedRecords_[block], sharedPlaces_[block], sharedEnd_);
+    std::string utf8;
+    for (uint32_t j = block * kSharedBlock; j <= i; ++j)
+        sharedString(in, utf8);
+    out = cp932::fromUtf8Replacing(utf8, &replaced);
 }
 
 std::unique_ptr<SheetReader> XlsWorkbook::openSheet(std::size_t index, ReadStage stage,
@@ -1052,8 +1150,7 @@ bool XlsSheet::makeCell(const XlsCell& c, std::string_view utf8, ReadStage, Read
             return true;
         case XlsValue::Shared:
             cell.kind = CellKind::Text;
-            cell.text = book_.shared(c.text);
-            cell.replaced = book_.sharedReplaced(c.text);
+            book_.shared(c.text, cell.text, cell.replaced);
             return true;
         case XlsValue::Text:
             cell.kind = CellKind::Text;

@@ -499,7 +499,7 @@ TEST(WorkbookReaderDamage, RefusesEachDamageWithItsStagesMessageAndTouchesNothin
                 d.error == ReadError::Encrypted
                     ? "\n" + literal("パスワードで保護されたブックは読み込めません。")
                     : "";
-            EXPECT_EQ(readFailureMessage(failure, "book.xlsx"), literal(message) + why);
+            EXPECT_EQ(readFailureMessage(failure), literal(message) + why);
         }
         EXPECT_EQ(zbq::test::entriesIn(dir.path()), entries);
         if (exists) {
@@ -800,7 +800,7 @@ TEST(WorkbookReaderDamage, AnythingButARegularFileIsRefusedUnread) {
         watchdog.join();
         EXPECT_FALSE(unblocked) << "the reader waited in open()";
         EXPECT_EQ(failure.error, ReadError::NotWorkbook) << failure.detail;
-        EXPECT_EQ(readFailureMessage(failure, "pipe.xlsx"),
+        EXPECT_EQ(readFailureMessage(failure),
                   literal("Excelのシート名の取得に失敗しました。処理を中止します。"));
     }
     // A file past any workbook's size, sparse here, is refused before it is read.

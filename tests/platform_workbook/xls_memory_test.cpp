@@ -1,7 +1,8 @@
 // What reading a .xls costs in memory, counted by this program's own allocator: every byte the
 // reader asks of operator new while a workbook is listed, a sheet opened and read whole stays
 // within twice the file and a small allowance, whatever the workbook holds (empty CONTINUE
-// records by the million, a sheet out of row order, a million merged areas). Its own program,
+// records by the million, a sheet out of row order, a million merged areas, millions of shared
+// strings of one character or of characters CP932 writes wider). Its own program,
 // since it replaces operator new for everything in it.
 #include <gtest/gtest.h>
 
@@ -116,6 +117,31 @@ Cost readWhole(const std::string& path, const Book& book) {
     return cost;
 }
 
+// A shared string table of `entries` (each a BIFF8 string), its SST record and CONTINUE records
+// filled up to the record size a spreadsheet program writes, cut between strings.
+std::string sharedTable(const std::vector<std::string>& entries) {
+    constexpr std::size_t kRecord = 8224;
+    std::string out;
+    std::string data =
+        le32(static_cast<uint32_t>(entries.size())) + le32(static_cast<uint32_t>(entries.size()));
+    uint16_t type = kSst;
+    for (const std::string& e : entries) {
+        if (data.size() + e.size() > kRecord) {
+            out += record(type, data);
+            type = kContinue;
+            data.clear();
+        }
+        data += e;
+    }
+    return out + record(type, data);
+}
+
+// A sheet whose cells name the first, a middle and the last of `n` shared strings.
+std::string cellsNaming(uint32_t n) {
+    return record(kLabelSst, cell(0, 0) + le32(0)) + record(kLabelSst, cell(1, 0) + le32(n / 2)) +
+           record(kLabelSst, cell(2, 0) + le32(n - 1));
+}
+
 TEST(XlsMemory, ReadingStaysWithinTwiceTheFile) {
     TempDir dir;
     struct Case {
@@ -160,6 +186,24 @@ TEST(XlsMemory, ReadingStaysWithinTwiceTheFile) {
         Book b;
         b.sheets = {{"S", record(kNumber, cell(0, 0) + f64(1)) + merges}};
         cases.push_back({"merged areas", std::move(b), 1});
+    }
+    {
+        // A stream that is mostly shared strings of one character each: the table costs no more
+        // than the bytes it takes in the file.
+        const std::vector<std::string> entries(8000000, text16("a"));
+        Book b;
+        b.globals = sharedTable(entries);
+        b.sheets = {{"S", cellsNaming(8000000)}};
+        cases.push_back({"one-character shared strings", std::move(b), 3});
+    }
+    {
+        // Shared strings of characters one byte wide in the file and two in CP932.
+        const std::string times = le16(8) + '\0' + std::string(8, '\xD7');  // "×" eight times
+        const std::vector<std::string> entries(2000000, times);
+        Book b;
+        b.globals = sharedTable(entries);
+        b.sheets = {{"S", cellsNaming(2000000)}};
+        cases.push_back({"shared strings that grow in CP932", std::move(b), 3});
     }
     for (const Case& c : cases) {
         const Cost cost = readWhole(dir.file("m.xls"), c.book);

@@ -293,6 +293,68 @@ TEST(XlsReader, ReadsSharedStringsRunOnOverContinueRecords) {
                    });
 }
 
+// Shared strings whose CP932 takes more room than their table (characters one byte wide in the
+// file and two in CP932) among ordinary ones and ones with characters CP932 lacks, over more
+// than one record and many strings: each cell reads its own string, a "?" for each character
+// CP932 lacks and the cell marked for it, and no other cell marked.
+TEST(XlsReader, ReadsSharedStringsThatGrowInCp932AmongOthers) {
+    struct Shared {
+        std::string entry;  // in the table
+        std::string text;   // as read, UTF-8
+        bool replaced;
+    };
+    std::vector<Shared> table;
+    for (int i = 0; i < 60; ++i) {
+        const std::string n = std::to_string(i);
+        const auto count = [&](std::size_t chars) { return le16(static_cast<uint16_t>(chars)); };
+        if (i == 30) {
+            // "±" thirty times, then in the next record "あ" and "÷", two bytes a character.
+            table.push_back(
+                {count(32) + '\0' + std::string(30, '\xB1'), repeat("±", 30) + "あ÷", false});
+            continue;
+        }
+        switch (i % 4) {
+            case 0:
+                table.push_back({text16("n" + n), "n" + n, false});
+                break;
+            case 1:  // "×" forty times, "°" and the number, one byte a character
+                table.push_back({count(41 + n.size()) + '\0' + std::string(40, '\xD7') + '\xB0' + n,
+                                 repeat("×", 40) + "°" + n, false});
+                break;
+            case 2:  // "café" and the number, one byte a character
+                table.push_back({count(4 + n.size()) + '\0' + "caf\xE9" + n, "caf?" + n, true});
+                break;
+            default:
+                table.push_back({text16("𠮷" + n), "?" + n, true});
+                break;
+        }
+    }
+    std::string sst = le32(60) + le32(60);
+    for (int i = 0; i <= 30; ++i)
+        sst += table[i].entry;
+    std::string cont = '\1' + utf16("あ÷");
+    for (int i = 31; i < 60; ++i)
+        cont += table[i].entry;
+    Book book;
+    book.globals = record(kSst, sst) + record(kContinue, cont);
+    // The cells name the strings from the last to the first.
+    std::string cells;
+    for (uint16_t row = 0; row < 60; ++row)
+        cells += record(kLabelSst, cell(row, 0) + le32(59u - row));
+    book.sheets = {{"S", cells}};
+    TempDir dir;
+    const Read r = readBook(dir, book);
+    for (uint16_t row = 0; row < 60; ++row) {
+        const Shared& want = table[59 - row];
+        const std::string at = "S!" + cellName(1, row + 1u);
+        const auto got = r.cells.find(at);
+        ASSERT_NE(got, r.cells.end()) << at;
+        EXPECT_EQ(zbq::cp932::toUtf8(got->second.text), want.text) << at;
+        EXPECT_EQ(got->second.replaced, want.replaced) << at;
+    }
+    EXPECT_EQ(r.cells.size(), 60u);
+}
+
 // A formula's text result in a STRING record run on over CONTINUE records, in both forms writers
 // use: each continuation with its flag byte, or the bytes going on without one (and a two-byte
 // character cut between records).
@@ -529,7 +591,7 @@ TEST(XlsReader, RefusesDamageInsteadOfReadingShort) {
                 : c.error == ReadError::TooOld
                     ? "\n" + literal("ブックの形式が古すぎるため読み込めません。")
                     : "";
-            EXPECT_EQ(readFailureMessage(failure, "d.xls"),
+            EXPECT_EQ(readFailureMessage(failure),
                       literal("Excelのシート名の取得に失敗しました。処理を中止します。") + why);
             continue;
         }
@@ -708,7 +770,7 @@ TEST(XlsReader, SaysThatAWorkbookHoldsNoSheet) {
         EXPECT_EQ(WorkbookReader::open(path, ReadStage::ListSheets, &failure), nullptr);
         EXPECT_EQ(failure.error, ReadError::NoSheet);
         EXPECT_NE(failure.detail.find("holds no sheet"), std::string::npos) << failure.detail;
-        EXPECT_EQ(readFailureMessage(failure, "n.xls"),
+        EXPECT_EQ(readFailureMessage(failure),
                   literal("Excelのシート名の取得に失敗しました。処理を中止します。\n"
                           "ブックにワークシートがありません。"));
     }
