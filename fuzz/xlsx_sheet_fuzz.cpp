@@ -1,5 +1,5 @@
 // One worksheet part from the fuzzer, in a package that is sound otherwise (shared strings, and
-// styles with a date, a time and a text format): read through, or refused.
+// styles with a date, a time, a text and two elapsed-time formats): read through, or refused.
 #include <array>
 #include <string>
 #include <utility>
@@ -103,9 +103,10 @@ std::vector<std::pair<std::string, std::string>> frame() {
                                      R"(<si><r><t>b</t></r><r><t>c</t></r></si></sst>)"},
         {"xl/styles.xml", R"(<styleSheet xmlns=")" + kMain +
                               R"("><numFmts><numFmt numFmtId="164" formatCode="yyyy/m/d"/>)"
-                              R"(</numFmts><cellXfs><xf numFmtId="0"/><xf numFmtId="164"/>)"
+                              R"(<numFmt numFmtId="165" formatCode="[mm]:ss.0"/></numFmts>)"
+                              R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/>)"
                               R"(<xf numFmtId="20"/><xf numFmtId="22"/><xf numFmtId="49"/>)"
-                              R"(</cellXfs></styleSheet>)"},
+                              R"(<xf numFmtId="46"/><xf numFmtId="165"/></cellXfs></styleSheet>)"},
     };
 }
 
