@@ -4,7 +4,7 @@
 #include "fuzz/workbook_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    // Only zip packages: a compound file is read by a child process, another target's matter.
+    // Only zip packages: a compound file is the .xls reader's, which a target of its own fuzzes.
     if (size < 4 || std::memcmp(data, "PK\3\4", 4) != 0) return 0;
     zbq::fuzz::MemoryFile file(data, size);
     zbq::fuzz::readEverySheet(file.path());
