@@ -210,9 +210,9 @@ public:
         if (found < 0) return failed(path_);
         hadOld_ = found > 0;
         if (hadOld_) {
-            if (!backup_->write(old, st.st_mode & 07777)) return failed(shown(".bak"));
+            if (!backup_->write(old, st.st_mode & 07777)) return failed(copyPath(".bak"));
             if (keepRefused_ && !refused_->write(old, st.st_mode & 07777))
-                return failed(shown(".refused"));
+                return failed(copyPath(".refused"));
         }
         // Written in pieces so that the windows stay alive through a long file.
         constexpr std::size_t kPiece = 64 * 1024;
@@ -226,7 +226,7 @@ public:
     bool commit() override {
         if (hadOld_ && keepRefused_) {
             kept_ = refused_->placeUnderFreeName();
-            if (kept_.empty()) return failed(shown(".refused"));
+            if (kept_.empty()) return failed(copyPath(".refused"));
             // Named after the path given, as the messages name the file itself.
             const std::string& name = file_.where().name();
             const std::string& placed = refused_->placedName();
@@ -234,7 +234,7 @@ public:
         }
         if (hadOld_ && !backup_->replaceTarget()) {
             forgetKept();
-            return failed(shown(".bak"));
+            return failed(copyPath(".bak"));
         }
         if (!file_.commit()) {
             forgetKept();
@@ -266,7 +266,7 @@ private:
         return false;
     }
     // One of the program's copies, by the name the walk found for the file, for messages.
-    std::string shown(const char* suffix) const { return path_ + suffix; }
+    std::string copyPath(const char* suffix) const { return path_ + suffix; }
     void forgetKept() {
         if (!kept_.empty())
             ::unlinkat(refused_->where().folder(), refused_->placedName().c_str(), 0);
