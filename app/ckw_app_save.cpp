@@ -266,8 +266,10 @@ std::int32_t CKWApp::SaveDataAndMacro(std::string_view password, std::int32_t as
 
     // The new macro file, whole beside its target too, before either file replaces anything.
     fault(kWriteMacroFile);
-    const std::string macroPath = macroPathFor(savePath_);
-    macroFile = macro_->PrepareMacroFile(macroPath);
+    // Beside the data file, in the folder the walk reached, never by the path again; named for
+    // the user by the path that walk found.
+    const std::string macroPath = macroPathFor(where.shownPath());
+    macroFile = macro_->PrepareMacroFile(where.pathOf(macroPathFor(where.name())));
     if (!macroFile) return discard(nullptr);
 
     // The macro file goes in first: its old one is kept as ".bak" and can be put back, while

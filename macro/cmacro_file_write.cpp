@@ -3,12 +3,15 @@
 // when the start-up reading could not take the old file in whole); only then do renames put
 // them in place. A value the file cannot hold names its key; a file that cannot be written,
 // whatever the reason (a full disk, a folder or file that may not be written), names its path.
+#include <fcntl.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "app/ckw_app.h"
 #include "app/message_pump.h"
@@ -145,29 +148,71 @@ bool build(const MacroStructureBlock& block, const std::vector<MacroRecord>& mac
     return true;
 }
 
+// The old file at `name` in `folder`, read through that folder: 1 with its bytes and status, 0
+// when there is none, -1 when it cannot be read or is no plain file (a link come to stand there,
+// a pipe that would never end).
+int readOldFile(int folder, const std::string& name, std::string& bytes, struct stat& st) {
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : -1;
+    if (!S_ISREG(st.st_mode)) return -1;
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat opened {};
+    bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == st.st_dev &&
+              opened.st_ino == st.st_ino;
+    st = opened;
+    bytes.clear();
+    char buffer[64 * 1024];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ok ? 1 : -1;
+}
+
+// A path for messages: one through a folder the program holds open (WriteTarget::pathOf) by
+// the name of that folder, any other as given.
+std::string shownPath(const std::string& path) {
+    const std::string_view held = "/proc/self/fd/";
+    const auto slash = path.rfind('/');
+    if (path.rfind(held, 0) != 0 || slash == std::string::npos) return path;
+    char* folder = ::realpath(path.substr(0, slash).c_str(), nullptr);
+    if (!folder) return path;
+    const std::string shown = folder + path.substr(slash);
+    std::free(folder);
+    return shown;
+}
+
 // The new file beside its target, and the program's own copies of the old one: ".bak" always,
 // "<file>.refused" when the start-up reading could not take all of it in. All are whole on disk
-// before the commit; the commit only renames and links.
+// before the commit; the commit only renames and links. The path is walked once, by the new
+// file's open(); the old file is read, its copies made, and an undo or a removal done through
+// the folder that walk reached, so that a folder on the way swapped for a link meanwhile can
+// neither copy another folder's file nor move or remove one there.
 class StagedMacroFile final : public MacroFileWrite {
 public:
     StagedMacroFile(CKWApp& app, const std::string& path, bool* keepRefused)
-        : app_(app),
-          path_(path),
-          file_(path),
-          backup_(path + ".bak"),
-          refused_(path + ".refused"),
-          keepRefused_(keepRefused) {}
+        : app_(app), path_(path), file_(path), keepRefused_(keepRefused) {}
 
     bool prepare(const std::string& bytes) {
-        if (!file_.open()) return failed(path_);
+        if (!file_.open()) return failed(shownPath(path_));
+        path_ = file_.where().shownPath();
+        const zbq::WriteTarget& where = file_.where();
+        backup_.emplace(where.pathOf(where.name() + ".bak"));
+        refused_.emplace(where.pathOf(where.name() + ".refused"));
+        std::string old;
         struct stat st {};
-        hadOld_ = ::stat(path_.c_str(), &st) == 0;
+        const int found = readOldFile(where.folder(), where.name(), old, st);
+        if (found < 0) return failed(path_);
+        hadOld_ = found > 0;
         if (hadOld_) {
-            std::string old;
-            if (!S_ISREG(st.st_mode) || !macrofile::readFileBytes(path_, old)) return failed(path_);
-            if (!backup_.write(old, st.st_mode & 07777)) return failed(backup_.target());
-            if (keepRefused_ && !refused_.write(old, st.st_mode & 07777))
-                return failed(refused_.target());
+            if (!backup_->write(old, st.st_mode & 07777)) return failed(copyPath(".bak"));
+            if (keepRefused_ && !refused_->write(old, st.st_mode & 07777))
+                return failed(copyPath(".refused"));
         }
         // Written in pieces so that the windows stay alive through a long file.
         constexpr std::size_t kPiece = 64 * 1024;
@@ -180,12 +225,16 @@ public:
 
     bool commit() override {
         if (hadOld_ && keepRefused_) {
-            kept_ = refused_.placeUnderFreeName();
-            if (kept_.empty()) return failed(refused_.target());
+            kept_ = refused_->placeUnderFreeName();
+            if (kept_.empty()) return failed(copyPath(".refused"));
+            // Named after the path given, as the messages name the file itself.
+            const std::string& name = file_.where().name();
+            const std::string& placed = refused_->placedName();
+            if (placed.rfind(name + ".refused", 0) == 0) kept_ = path_ + placed.substr(name.size());
         }
-        if (hadOld_ && !backup_.replaceTarget()) {
+        if (hadOld_ && !backup_->replaceTarget()) {
             forgetKept();
-            return failed(backup_.target());
+            return failed(copyPath(".bak"));
         }
         if (!file_.commit()) {
             forgetKept();
@@ -199,10 +248,12 @@ public:
     void undo() override {
         if (!committed_) return;
         committed_ = false;
+        const zbq::WriteTarget& where = file_.where();
         if (hadOld_)
-            ::rename(backup_.target().c_str(), path_.c_str());
+            ::renameat(backup_->where().folder(), backup_->placedName().c_str(), where.folder(),
+                       where.name().c_str());
         else
-            ::unlink(path_.c_str());
+            ::unlinkat(where.folder(), where.name().c_str(), 0);
         if (keepRefused_) *keepRefused_ = true;
         forgetKept();
     }
@@ -214,16 +265,20 @@ private:
         app_.ShowWriteFailure(path);
         return false;
     }
+    // One of the program's copies, by the name the walk found for the file, for messages.
+    std::string copyPath(const char* suffix) const { return path_ + suffix; }
     void forgetKept() {
-        if (!kept_.empty()) ::unlink(kept_.c_str());
+        if (!kept_.empty())
+            ::unlinkat(refused_->where().folder(), refused_->placedName().c_str(), 0);
         kept_.clear();
     }
 
     CKWApp& app_;
-    std::string path_;
+    std::string path_;  // the file for messages: as given, then as the walk found it
     zbq::AtomicFile file_;
-    zbq::StagedFile backup_;
-    zbq::StagedFile refused_;
+    // Made once the walk has found the folder: they are named through it.
+    std::optional<zbq::StagedFile> backup_;
+    std::optional<zbq::StagedFile> refused_;
     bool* keepRefused_;  // null: nothing to keep
     bool hadOld_ = false;
     bool committed_ = false;

@@ -36,6 +36,7 @@ void StagedFile::discard() {
 
 bool StagedFile::write(std::string_view bytes, mode_t mode) {
     discard();
+    placed_.clear();
     if (!openWriteTarget(target_, where_)) return false;
     const int fd = createTempFileAt(where_.folder(), where_.name(), temp_);
     if (fd < 0) return false;
@@ -57,6 +58,7 @@ bool StagedFile::replaceTarget() {
     const int folder = where_.folder();
     if (::renameat(folder, temp_.c_str(), folder, where_.name().c_str()) != 0) return false;
     temp_.clear();
+    placed_ = where_.name();
     where_.syncFolder();
     return true;
 }
@@ -67,6 +69,7 @@ int StagedFile::placeAt(const std::string& name) {
     if (::linkat(folder, temp_.c_str(), folder, name.c_str(), 0) == 0) {
         discard();
         where_.syncFolder();
+        placed_ = name;
         return 1;
     }
     if (errno == EEXIST) return 0;
@@ -85,6 +88,7 @@ int StagedFile::placeAt(const std::string& name) {
     }
     temp_.clear();
     where_.syncFolder();
+    placed_ = name;
     return 1;
 }
 

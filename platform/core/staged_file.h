@@ -41,6 +41,10 @@ public:
     bool placeIfFree();
 
     const std::string& target() const { return target_; }
+    // The folder the walk of write() reached, and the name the temporary was last placed under
+    // there ("" until placed): for undoing a placement without going by the path again.
+    const WriteTarget& where() const { return where_; }
+    const std::string& placedName() const { return placed_; }
 
 private:
     void discard();
@@ -50,6 +54,7 @@ private:
     std::string target_;
     WriteTarget where_;  // the folder of the target, or of the file it links to
     std::string temp_;   // the temporary's name in that folder
+    std::string placed_;
 };
 
 }  // namespace zbq

@@ -157,19 +157,21 @@ TEST(Save, SavingOverAnotherOwnersFileDropsItsSetIdBits) {
 }
 
 // The save's folder is swapped for a link to another folder after the save has walked its path:
-// the data file and its temporaries stay in the folder the path named when the save began, and
-// the other folder keeps its file of the same name.
+// the data file, its macro file, the old macro file's copy and their temporaries stay in the folder
+// the path named when the save began, and the other folder keeps its files of the same names.
 TEST(Save, AFolderSwappedForALinkDuringTheSaveDoesNotMoveIt) {
-    for (const int moment : {0 /* before the records */, 5 /* before the rename */}) {
+    for (const int moment :
+         {0 /* before the records */, 3 /* before the macro file */, 5 /* before the rename */}) {
         SCOPED_TRACE("swapped at write " + std::to_string(moment));
         AppHarness h;
-        FakeMacro macro;
-        h.usePorts(nullptr, nullptr, &macro);
+        CMacro macro(h.app());
         prepare(h, 1);
         CKWApp& app = h.app();
         for (const char* folder : {"theirs", "other"})
             ASSERT_EQ(::mkdir(h.file(folder).c_str(), 0755), 0);
+        writeFile(h.file("theirs/out.mcr"), "the old macro file");
         writeFile(h.file("other/out.zbq"), "another file");
+        writeFile(h.file("other/out.mcr"), "another macro file");
         app.SetSaveFaultHook([&](int write) {
             if (write != moment) return;
             ASSERT_EQ(::rename(h.file("theirs").c_str(), h.file("moved").c_str()), 0);
@@ -180,9 +182,12 @@ TEST(Save, AFolderSwappedForALinkDuringTheSaveDoesNotMoveIt) {
         EXPECT_EQ(app.SaveDataAndMacro("", 0), 1);
         app.SetSaveFaultHook(nullptr);
         EXPECT_TRUE(readFile(h.file("other/out.zbq")) == "another file");
-        EXPECT_EQ(zbq::test::entriesIn(h.file("other")), 1u);
+        EXPECT_TRUE(readFile(h.file("other/out.mcr")) == "another macro file");
+        EXPECT_EQ(zbq::test::entriesIn(h.file("other")), 2u);
         EXPECT_EQ(recordsIn(h.file("moved/out.zbq")), AppHarness::kFixtureRecords);
-        EXPECT_EQ(zbq::test::entriesIn(h.file("moved")), 1u);
+        EXPECT_EQ(readFile(h.file("moved/out.mcr")).rfind("[", 0), 0u);
+        EXPECT_TRUE(readFile(h.file("moved/out.mcr.bak")) == "the old macro file");
+        EXPECT_EQ(zbq::test::entriesIn(h.file("moved")), 3u);
     }
 }
 

@@ -61,8 +61,14 @@ public:
         read.push_back(path);
         return readResult;
     }
+    // Recorded by the folder's name where the save names the file through a folder it holds.
     std::int32_t WriteMacroFile(const std::string& path) override {
-        written.push_back(path);
+        const auto slash = path.rfind('/');
+        std::error_code error;
+        const auto folder = slash == std::string::npos || path.rfind("/proc/self/fd/", 0) != 0
+                                ? std::filesystem::path()
+                                : std::filesystem::canonical(path.substr(0, slash), error);
+        written.push_back(folder.empty() ? path : folder.string() + path.substr(slash));
         return writeResult;
     }
     std::vector<std::string> macroNames() const override { return names; }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/macro/macro_fixture.h"
+#include "tests/support/folder_swap_race.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/temp_dir.h"
@@ -186,6 +187,52 @@ TEST_F(MacroFileWriting, TheRefusedFileIsKeptByTheWriteThatReplacesIt) {
     EXPECT_EQ(kept->keptFile(), path + ".refused");
     EXPECT_EQ(readFile(path + ".refused"), refused);
     EXPECT_NE(readFile(path), refused);
+}
+
+// Another user swaps a folder of the macro file's path for a link to the writer's private folder,
+// over and over, while the writer writes the file, or writes it where there was none and undoes
+// that: the old file is read, copied to ".bak" and put back, and a new one removed, in the folder
+// the path named when the write began, or the write is refused at the link; the private folder
+// keeps its file of the same name, and no copy of that file nor any temporary is left behind.
+TEST_F(MacroFileWriting, AFolderSwappedForALinkDuringTheWriteNeverMovesIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's folder and link take root";
+    using Outcome = FolderSwapRace::Outcome;
+    const int rounds = raceRounds(100);
+    for (const uid_t writer : {0u, 65534u}) {
+        SCOPED_TRACE("uid " + std::to_string(writer));
+        TempDir raceDir;
+        FolderSwapRace race(raceDir.path(), writer, "data.mcr", "secret");
+        ASSERT_TRUE(race.ok());
+        const std::string theirs = "/proc/self/fd/" + std::to_string(race.theirsFd()) + "/";
+        const auto tally = race.run(writer, rounds, [&](int round) {
+            const bool undone = round % 2 == 1;
+            if (undone)
+                for (const std::string& name : race.inTheirs())
+                    ::unlinkat(race.theirsFd(), name.c_str(), 0);
+            const std::unique_ptr<MacroFileWrite> file =
+                macro.PrepareMacroFile(race.named("data.mcr"));
+            if (!file) return Outcome::Refused;
+            if (!file->commit()) return Outcome::Failed;
+            if (undone) file->undo();
+            const std::set<std::string> left = race.inTheirs();
+            if (undone && !left.empty()) return Outcome::Failed;
+            for (const std::string& name : left)
+                if ((name != "data.mcr" && name != "data.mcr.bak") ||
+                    readFile(theirs + name) == "secret")
+                    return Outcome::Failed;
+            return Outcome::Written;
+        });
+        ASSERT_TRUE(tally.ran);
+        // For a measured run: how the rounds went.
+        RecordProperty("uid" + std::to_string(writer),
+                       std::to_string(tally.written) + " written, " +
+                           std::to_string(tally.refused) + " refused, " +
+                           std::to_string(tally.ownTouched) + " touching the own folder");
+        EXPECT_EQ(tally.ownTouched, 0);
+        EXPECT_EQ(tally.failed, 0);
+        EXPECT_GT(tally.refused, 0) << "no write met the link: the race was never run";
+        EXPECT_GT(tally.written, 0);
+    }
 }
 
 }  // namespace
