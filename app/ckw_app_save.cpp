@@ -266,10 +266,13 @@ std::int32_t CKWApp::SaveDataAndMacro(std::string_view password, std::int32_t as
 
     // The new macro file, whole beside its target too, before either file replaces anything.
     fault(kWriteMacroFile);
-    // Beside the data file, in the folder the walk reached, never by the path again; named for
-    // the user by the path that walk found.
-    const std::string macroPath = macroPathFor(where.shownPath());
-    macroFile = macro_->PrepareMacroFile(where.pathOf(macroPathFor(where.name())));
+    // Beside the data file, in the folder the walk reached, never by the path again. Where the
+    // walk followed a link, the macro file stays beside the name the user gave, where a load by
+    // that name looks for it: its own walk judges the links on that way again.
+    const std::string macroPath = macroPathFor(savePath_);
+    const bool throughLink = where.shownPath() != savePath_;
+    macroFile = macro_->PrepareMacroFile(throughLink ? macroPath
+                                                     : where.pathOf(macroPathFor(where.name())));
     if (!macroFile) return discard(nullptr);
 
     // The macro file goes in first: its old one is kept as ".bak" and can be put back, while

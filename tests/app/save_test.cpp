@@ -191,6 +191,25 @@ TEST(Save, AFolderSwappedForALinkDuringTheSaveDoesNotMoveIt) {
     }
 }
 
+// A save through the user's own link writes the linked file, and its macro file stands beside
+// the name the user gave, where a load by that name looks for it.
+TEST(Save, ThroughALinkTheMacroFileStandsBesideTheLink) {
+    AppHarness h;
+    CMacro macro(h.app());
+    prepare(h, 1);
+    CKWApp& app = h.app();
+    ASSERT_EQ(::mkdir(h.file("shared").c_str(), 0755), 0);
+    writeFile(h.file("shared/real.zbq"), "an old file");
+    ASSERT_EQ(::symlink(h.file("shared/real.zbq").c_str(), h.file("link.zbq").c_str()), 0);
+    app.SetSaveMode(1);
+    app.SetSavePath(h.file("link.zbq"));
+    EXPECT_EQ(app.SaveDataAndMacro("", 0), 1);
+    EXPECT_EQ(recordsIn(h.file("shared/real.zbq")), AppHarness::kFixtureRecords);
+    EXPECT_TRUE(std::filesystem::is_symlink(h.file("link.zbq")));
+    EXPECT_EQ(readFile(h.file("link.mcr")).rfind("[", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(h.file("shared/real.mcr")));
+}
+
 TEST(Save, DisplayedSetReadsBackAsSetZeroWithoutDisplayList) {
     AppHarness h;
     prepare(h, 2);
