@@ -324,15 +324,7 @@ TEST(GrafvikLock, AFolderSwappedForALinkDuringTheWriteNeverMovesIt) {
             return result == GRAFVIK_OK ? Outcome::Written : Outcome::Failed;
         });
         ASSERT_TRUE(tally.ran);
-        // For a measured run: how the rounds went.
-        RecordProperty("uid" + std::to_string(writer),
-                       std::to_string(tally.written) + " written, " +
-                           std::to_string(tally.refused) + " refused, " +
-                           std::to_string(tally.ownTouched) + " touching the own folder");
-        EXPECT_EQ(tally.ownTouched, 0);
-        EXPECT_EQ(tally.failed, 0);
-        EXPECT_GT(tally.refused, 0) << "no call met the link: the race was never run";
-        EXPECT_GT(tally.written, 0);
+        expectTheWriterHeld(tally, "uid" + std::to_string(writer));
         for (const std::string& name : race.inTheirs())
             EXPECT_EQ(name, "book.xlsx");  // no temporary left
     }

@@ -223,15 +223,7 @@ TEST_F(MacroFileWriting, AFolderSwappedForALinkDuringTheWriteNeverMovesIt) {
             return Outcome::Written;
         });
         ASSERT_TRUE(tally.ran);
-        // For a measured run: how the rounds went.
-        RecordProperty("uid" + std::to_string(writer),
-                       std::to_string(tally.written) + " written, " +
-                           std::to_string(tally.refused) + " refused, " +
-                           std::to_string(tally.ownTouched) + " touching the own folder");
-        EXPECT_EQ(tally.ownTouched, 0);
-        EXPECT_EQ(tally.failed, 0);
-        EXPECT_GT(tally.refused, 0) << "no write met the link: the race was never run";
-        EXPECT_GT(tally.written, 0);
+        expectTheWriterHeld(tally, "uid" + std::to_string(writer));
     }
 }
 

@@ -424,15 +424,8 @@ TEST(AtomicFileThroughALink, AFolderSwappedForALinkDuringTheWriteNeverMovesIt) {
                 return readFile(there) == bytes ? Outcome::Written : Outcome::Failed;
             });
             ASSERT_TRUE(tally.ran);
-            // For a measured run: how the rounds went.
-            RecordProperty(
-                std::string(staged ? "staged" : "atomic") + "_uid" + std::to_string(writer),
-                std::to_string(tally.written) + " written, " + std::to_string(tally.refused) +
-                    " refused, " + std::to_string(tally.ownTouched) + " touching the own folder");
-            EXPECT_EQ(tally.ownTouched, 0);
-            EXPECT_EQ(tally.failed, 0);
-            EXPECT_GT(tally.refused, 0) << "no write met the link: the race was never run";
-            EXPECT_GT(tally.written, 0);
+            expectTheWriterHeld(
+                tally, std::string(staged ? "staged" : "atomic") + "_uid" + std::to_string(writer));
             // Nothing but what was written: no temporary left in the folder written to.
             const auto names = race.inTheirs();
             EXPECT_EQ(names.size(), staged ? static_cast<std::size_t>(tally.written) : 1u);

@@ -29,6 +29,8 @@
 #include <set>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/run_as.h"
 
 namespace zbq::test {
@@ -217,6 +219,19 @@ inline int raceRounds(int fallback) {
     const char* text = std::getenv("ZBQ_RACE_ROUNDS");
     const int n = text ? std::atoi(text) : 0;
     return n > 0 ? n : fallback;
+}
+
+// What every race test asks of its rounds: nothing reached "own", nothing broke, and the race was
+// run (some write met the link, some got through). The counts go beside the test as the
+// property `key`, for a measured run.
+inline void expectTheWriterHeld(const FolderSwapRace::Tally& tally, const std::string& key) {
+    ::testing::Test::RecordProperty(
+        key, std::to_string(tally.written) + " written, " + std::to_string(tally.refused) +
+                 " refused, " + std::to_string(tally.ownTouched) + " touching the own folder");
+    EXPECT_EQ(tally.ownTouched, 0);
+    EXPECT_EQ(tally.failed, 0);
+    EXPECT_GT(tally.refused, 0) << "no write met the link: the race was never run";
+    EXPECT_GT(tally.written, 0);
 }
 
 }  // namespace zbq::test
