@@ -296,6 +296,28 @@ void writeMillionRowSheet(const std::string& path) {
     if (!out.flush()) std::abort();
 }
 
+// The package at `p`: `parts` as they stand and the sheet in `sheetFile` as
+// xl/worksheets/sheet1.xml, deflated at `level`; the sheet file is removed once it is in.
+void writePackage(const std::string& p,
+                  const std::vector<std::pair<std::string, std::string>>& parts,
+                  const std::string& sheetFile, int level) {
+    int err = 0;
+    zip_t* za = zip_open(p.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za) std::abort();
+    for (const auto& [name, data] : parts)
+        if (zip_file_add(za, name.c_str(), zip_source_buffer(za, data.data(), data.size(), 0),
+                         ZIP_FL_OVERWRITE) < 0)
+            std::abort();
+    const zip_int64_t sheet =
+        zip_file_add(za, "xl/worksheets/sheet1.xml", zip_source_file(za, sheetFile.c_str(), 0, -1),
+                     ZIP_FL_OVERWRITE);
+    if (sheet < 0 ||
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(sheet), ZIP_CM_DEFLATE, level) != 0)
+        std::abort();
+    if (zip_close(za) != 0) std::abort();
+    std::filesystem::remove(sheetFile);
+}
+
 const std::string& millionRowPath() {
     static const BenchFolder folder;
     static const std::string path = [] {
@@ -341,22 +363,8 @@ const std::string& millionRowPath() {
              R"(<cellXfs count="2"><xf numFmtId="164"/><xf numFmtId="165"/></cellXfs></styleSheet>)"},
             {"xl/sharedStrings.xml", strings},
         };
-        int err = 0;
-        zip_t* za = zip_open(p.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-        if (!za) std::abort();
-        for (const auto& [name, data] : parts)
-            if (zip_file_add(za, name.c_str(), zip_source_buffer(za, data.data(), data.size(), 0),
-                             ZIP_FL_OVERWRITE) < 0)
-                std::abort();
-        const zip_int64_t sheet =
-            zip_file_add(za, "xl/worksheets/sheet1.xml",
-                         zip_source_file(za, sheetFile.c_str(), 0, -1), ZIP_FL_OVERWRITE);
         // The fastest deflate: the sheet is read, not kept.
-        if (sheet < 0 ||
-            zip_set_file_compression(za, static_cast<zip_uint64_t>(sheet), ZIP_CM_DEFLATE, 1) != 0)
-            std::abort();
-        if (zip_close(za) != 0) std::abort();
-        std::filesystem::remove(sheetFile);
+        writePackage(p, parts, sheetFile, 1);
         return p;
     }();
     return path;
@@ -410,21 +418,7 @@ std::string sheetPackage(const std::string& name, int rows,
          R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="0" borderId="1"/></cellXfs>)"
          R"(</styleSheet>)"},
     };
-    int err = 0;
-    zip_t* za = zip_open(p.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za) std::abort();
-    for (const auto& [partName, data] : parts)
-        if (zip_file_add(za, partName.c_str(), zip_source_buffer(za, data.data(), data.size(), 0),
-                         ZIP_FL_OVERWRITE) < 0)
-            std::abort();
-    const zip_int64_t sheet =
-        zip_file_add(za, "xl/worksheets/sheet1.xml", zip_source_file(za, sheetFile.c_str(), 0, -1),
-                     ZIP_FL_OVERWRITE);
-    if (sheet < 0 ||
-        zip_set_file_compression(za, static_cast<zip_uint64_t>(sheet), ZIP_CM_DEFLATE, 9) != 0)
-        std::abort();
-    if (zip_close(za) != 0) std::abort();
-    std::filesystem::remove(sheetFile);
+    writePackage(p, parts, sheetFile, 9);
     return p;
 }
 
