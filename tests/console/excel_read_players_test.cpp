@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 #include <QComboBox>
@@ -97,6 +98,12 @@ struct AddScreen {
     }
     CKWApp& app() { return harness.app(); }
     std::int32_t play(const std::string& step) { return macro->ExecuteStep(step); }
+    // Recording on, and "ﾃﾞｰﾀ追加"'s question and chooser answered with the screen's workbook.
+    void startRecordingAnAddition() {
+        ASSERT_EQ(macro->StartRecording(), 1);
+        harness.prompts().answer(ui::Answer::Ok);
+        harness.prompts().chooseFiles(QStringList{QString::fromStdString(bookPath_)});
+    }
     std::string book() { return "\"" + bookPath_ + "\""; }
     CExcelReadDlg* dialog() {
         return qobject_cast<CExcelReadDlg*>(app().windows().playerDialog(PlayerDialog::ExcelRead));
@@ -117,6 +124,16 @@ struct AddScreen {
 };
 
 class ExcelReadPlayers : public ::testing::Test, public AddScreen {};
+
+// The item editor a modal hook meets, given the type 日付 and accepted; nullopt for any other
+// dialog.
+std::optional<int> itemEditedAsDate(QDialog& dialog) {
+    auto* edit = dynamic_cast<CItemEditDlg*>(&dialog);
+    if (!edit) return std::nullopt;
+    edit->typeCombo()->setCurrentIndex(2);  // 日付
+    edit->accept();
+    return int(QDialog::Accepted);
+}
 
 TEST_F(ExcelReadPlayers, ARecordedAdditionReplaysByIndexAndAddsTheRecords) {
     ASSERT_EQ(play("DispExcelDialog," + book()), 1);
@@ -251,9 +268,7 @@ TEST_F(ExcelReadPlayers, AddDataOfAWorkbookShowsItIsReadingWhileItReads) {
 // "ﾃﾞｰﾀ追加" closed without OK records the cancel and adds nothing; with 可変 chosen the
 // workbook is recorded as "???".
 TEST_F(ExcelReadPlayers, AnAdditionCancelledInTheDialogIsRecordedAsCancelled) {
-    ASSERT_EQ(macro->StartRecording(), 1);
-    harness.prompts().answer(ui::Answer::Ok);
-    harness.prompts().chooseFiles(QStringList{QString::fromStdString(bookPath_)});
+    startRecordingAnAddition();
     ui::ScopedModalHook hook([](QDialog&) { return int(QDialog::Rejected); });
     console->ItemSelPage()->addDataButton()->click();
     EXPECT_EQ(hook.calls(), 1);
@@ -267,15 +282,9 @@ TEST_F(ExcelReadPlayers, AnAdditionCancelledInTheDialogIsRecordedAsCancelled) {
 // executed: no ExcelAddExecute step, and nothing added.
 TEST_F(ExcelReadPlayers, AnAdditionThatFailsIsNotRecordedAsExecuted) {
     app().SetAddFaultHook([](CKWApp::AddStage stage) { return stage == CKWApp::AddStage::Build; });
-    ASSERT_EQ(macro->StartRecording(), 1);
-    harness.prompts().answer(ui::Answer::Ok);
-    harness.prompts().chooseFiles(QStringList{QString::fromStdString(bookPath_)});
+    startRecordingAnAddition();
     ui::ScopedModalHook hook([](QDialog& dialog) {
-        if (auto* edit = dynamic_cast<CItemEditDlg*>(&dialog)) {
-            edit->typeCombo()->setCurrentIndex(2);  // 日付
-            edit->accept();
-            return int(QDialog::Accepted);
-        }
+        if (const auto edited = itemEditedAsDate(dialog)) return *edited;
         auto& excel = dynamic_cast<CExcelReadDlg&>(dialog);
         excel.sheetList()->topLevelItem(0)->setSelected(true);
         excel.button(1074)->click();
@@ -318,16 +327,9 @@ TEST(ExcelReadReplay, AnAdditionRecordedThroughTheWidgetsReplaysToTheSameDataSet
     std::string recorded;
     {
         AddScreen screen(books.file("book.xlsx"));
-        ASSERT_EQ(screen.macro->StartRecording(), 1);
-        screen.harness.prompts().answer(ui::Answer::Ok);
-        screen.harness.prompts().chooseFiles(
-            QStringList{QString::fromStdString(books.file("book.xlsx"))});
+        screen.startRecordingAnAddition();
         ui::ScopedModalHook hook([](QDialog& dialog) {
-            if (auto* edit = dynamic_cast<CItemEditDlg*>(&dialog)) {
-                edit->typeCombo()->setCurrentIndex(2);  // 日付
-                edit->accept();
-                return int(QDialog::Accepted);
-            }
+            if (const auto edited = itemEditedAsDate(dialog)) return *edited;
             auto& excel = dynamic_cast<CExcelReadDlg&>(dialog);
             excel.sheetList()->topLevelItem(1)->setSelected(true);
             excel.button(1102)->click();
@@ -402,17 +404,10 @@ TEST(ExcelReadReplay, TheQuestionAboutTextsShiftJisCannotHoldIsAskedAgainWhenRep
     std::string recorded;
     {
         AddScreen screen(books.file("u.xlsx"));
-        ASSERT_EQ(screen.macro->StartRecording(), 1);
-        screen.harness.prompts().answer(ui::Answer::Ok);
-        screen.harness.prompts().chooseFiles(
-            QStringList{QString::fromStdString(books.file("u.xlsx"))});
+        screen.startRecordingAnAddition();
         screen.harness.prompts().answer(ui::Answer::Yes);
         ui::ScopedModalHook hook([](QDialog& dialog) {
-            if (auto* edit = dynamic_cast<CItemEditDlg*>(&dialog)) {
-                edit->typeCombo()->setCurrentIndex(2);  // 日付
-                edit->accept();
-                return int(QDialog::Accepted);
-            }
+            if (const auto edited = itemEditedAsDate(dialog)) return *edited;
             auto& excel = dynamic_cast<CExcelReadDlg&>(dialog);
             EXPECT_EQ(excel.sheetList()->topLevelItem(0)->text(2), QStringLiteral("caf?"));
             excel.sheetList()->topLevelItem(0)->setSelected(true);
